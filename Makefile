@@ -1,0 +1,47 @@
+# Conventional entry points around CMake. Both `run` and `test` install what is
+# missing first, so each works on a fresh Debian 12 machine.
+BUILD ?= build
+JOBS  ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build run test test-native test-page test-e2e clean
+
+all: build
+
+deps:
+	@bash tools/deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "Zemvo needs a graphical display and none is set (no DISPLAY or WAYLAND_DISPLAY)."; \
+	  echo "On a machine without one, run it under a virtual X server:"; \
+	  echo "    xvfb-run -a -s '-screen 0 1600x1000x24' make run"; \
+	  exit 1; \
+	fi
+	@./$(BUILD)/zemvo
+
+test: build
+	@$(MAKE) --no-print-directory test-native test-page test-e2e
+
+test-native:
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-page:
+	@node --test tests/page/
+
+# The browser tests and the real-program tests need a display; make one when there is none.
+test-e2e:
+	@if [ -n "$$DISPLAY" ]; then \
+	  ZEMVO_BUILD=$(abspath $(BUILD)) node --test --test-concurrency=1 tests/e2e/; \
+	else \
+	  ZEMVO_BUILD=$(abspath $(BUILD)) xvfb-run -a -s '-screen 0 1600x1000x24' node --test --test-concurrency=1 tests/e2e/; \
+	fi
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,32 @@
+#pragma once
+// The task runtime: worker threads for task commands and a separate pool for
+// calls that block a thread (name lookups, HTTP requests), so a slow lookup
+// never holds up the workers that drive scans and child processes.
+#include <asio/thread_pool.hpp>
+
+#include <cstddef>
+
+namespace zemvo {
+
+class Runtime {
+public:
+    using executor_type = asio::thread_pool::executor_type;
+
+    Runtime(std::size_t workers, std::size_t blocking);
+    Runtime();  // sizes suited to the machine
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    ~Runtime();
+
+    executor_type executor() { return workers_.get_executor(); }
+    executor_type blocking_executor() { return blocking_.get_executor(); }
+
+    // Abandons whatever is still queued or running; answers not yet given are dropped.
+    void stop();
+
+private:
+    asio::thread_pool workers_;
+    asio::thread_pool blocking_;
+};
+
+}  // namespace zemvo

@@ -1,0 +1,17 @@
+#include "platform/system_error.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+namespace zemvo::platform {
+
+std::string system_error_text(int code) {
+    // strerror_r (GNU form) is thread-safe, unlike strerror.
+    char buf[256];
+    const char* text = ::strerror_r(code, buf, sizeof buf);
+    return std::string(text) + " (os error " + std::to_string(code) + ")";
+}
+
+std::string last_system_error_text() { return system_error_text(errno); }
+
+}  // namespace zemvo::platform

@@ -1,0 +1,14 @@
+// Start-up of the page, in its fixed order.
+import { fillIcons } from './icons.js';
+import { initToast } from './toast.js';
+import { setTheme, storedTheme } from './theme.js';
+
+function start() {
+  fillIcons(document);
+  initToast(document.getElementById('toast'));
+  // The early step in the head already showed the stored theme; this marks the
+  // Settings button and leaves storage untouched.
+  setTheme(storedTheme(), true);
+}
+
+start();

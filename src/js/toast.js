@@ -1,0 +1,26 @@
+// Short messages at the bottom of the window. A new message replaces the
+// current one at once and gets the full time of its own; nothing is queued.
+export const TOAST_MS = 2200;
+
+export function makeToast(el, timers = globalThis) {
+  let timer = null;
+  return function toast(message) {
+    el.textContent = String(message);
+    el.classList.add('show');
+    if (timer !== null) timers.clearTimeout(timer);
+    timer = timers.setTimeout(() => {
+      timer = null;
+      el.classList.remove('show');
+    }, TOAST_MS);
+  };
+}
+
+let current = () => {};
+
+export function initToast(el) {
+  current = makeToast(el);
+}
+
+export function toast(message) {
+  current(message);
+}
