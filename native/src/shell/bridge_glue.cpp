@@ -1,0 +1,113 @@
+#include "shell/bridge_glue.hpp"
+
+#include <memory>
+#include <string>
+
+namespace zemvo::shell {
+namespace {
+
+// Calls and answers travel as JSON text both ways: the message channel does not
+// keep member order, and the answers' member order is part of their contract.
+// A native error reaches the page as an Error object; the wrapper rethrows its
+// message so a rejection carries the plain text the command gave.
+constexpr const char* kBridgeScript = R"JS((() => {
+  if (window.__ZEMVO__) return;
+  const handler = window.webkit.messageHandlers.zemvo;
+  const invoke = (name, args) => {
+    let message;
+    try {
+      message = JSON.stringify({ name: String(name), args: args === undefined ? {} : args });
+    } catch (e) {
+      return Promise.reject(String((e && e.message) || e));
+    }
+    return handler.postMessage(message).then(
+      (text) => JSON.parse(text),
+      (e) => { throw e && typeof e.message === 'string' ? e.message : String(e); });
+  };
+  Object.defineProperty(window, '__ZEMVO__', { value: Object.freeze({ invoke }) });
+})();)JS";
+
+// One call waiting for its answer. The reply and the script context are kept
+// alive until the answer has been handed back on the main thread.
+struct PendingReply {
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+
+    PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+        : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+    ~PendingReply() {
+        webkit_script_message_reply_unref(reply);
+        g_object_unref(context);
+    }
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+};
+
+struct Delivery {
+    std::shared_ptr<PendingReply> pending;
+    Answer answer;
+};
+
+gboolean deliver_on_main(gpointer data) {
+    std::unique_ptr<Delivery> d(static_cast<Delivery*>(data));
+    if (d->answer) {
+        const std::string text = to_json_text(*d->answer);
+        JSCValue* value = jsc_value_new_string(d->pending->context, text.c_str());
+        webkit_script_message_reply_return_value(d->pending->reply, value);
+        g_object_unref(value);
+    } else {
+        webkit_script_message_reply_return_error_message(d->pending->reply, d->answer.error().c_str());
+    }
+    return G_SOURCE_REMOVE;
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                    gpointer user_data) {
+    const auto& dispatcher = *static_cast<const Dispatcher*>(user_data);
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+
+    // The page is ours, but the message is still outside input: anything that
+    // is not a well-formed call gets an error, never a crash.
+    std::string name;
+    Json args = Json::object();
+    bool well_formed = false;
+    if (jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        Json call = Json::parse(text, nullptr, false);
+        g_free(text);
+        if (call.is_object() && call.contains("name") && call["name"].is_string()) {
+            name = call["name"].get<std::string>();
+            if (call.contains("args")) args = std::move(call["args"]);
+            well_formed = true;
+        }
+    }
+
+    // Answers may come from any worker thread; WebKit must only be touched on
+    // the main thread, so every answer goes through the main context. From the
+    // main thread itself (synchronous commands) it is delivered at once.
+    Responder respond = [pending](Answer answer) {
+        g_main_context_invoke(nullptr, deliver_on_main, new Delivery{pending, std::move(answer)});
+    };
+    if (!well_formed) {
+        respond(fail("malformed command call"));
+    } else {
+        dispatcher.dispatch(name, std::move(args), std::move(respond));
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void install_bridge(WebKitUserContentManager* manager, const Dispatcher& dispatcher) {
+    WebKitUserScript* script = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeHandler, nullptr);
+    const std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandler;
+    g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message),
+                     const_cast<Dispatcher*>(&dispatcher));
+}
+
+}  // namespace zemvo::shell

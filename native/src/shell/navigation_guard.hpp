@@ -1,0 +1,14 @@
+#pragma once
+#include <webkit2/webkit2.h>
+
+namespace zemvo::shell {
+
+// Keeps the page in place: a file or link dropped on the window, or any other
+// attempt to leave the program's own scheme, is ignored, so a foreign page can
+// never replace the map or reach the bridge.
+void guard_navigation(WebKitWebView* view);
+
+// True for the addresses the web view may show.
+bool is_own_address(const char* uri);
+
+}  // namespace zemvo::shell

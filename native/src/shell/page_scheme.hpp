@@ -1,0 +1,11 @@
+#pragma once
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace zemvo::shell {
+
+// Serves the embedded page at zemvo://app/index.html; every other path is not found.
+void register_page_scheme(WebKitWebContext* context, const std::string& page);
+
+}  // namespace zemvo::shell

@@ -1,0 +1,110 @@
+#include "shell/shell.hpp"
+
+#include "shell/app_identity.hpp"
+#include "shell/bridge_glue.hpp"
+#include "shell/embedded_page.hpp"
+#include "shell/navigation_guard.hpp"
+#include "shell/page_scheme.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+namespace zemvo::shell {
+namespace {
+
+std::string display_failure() {
+    const char* name = gdk_get_display_arg_name();
+    if (name && *name) return std::string("cannot open display: ") + name;
+    if (!g_getenv("DISPLAY") && !g_getenv("WAYLAND_DISPLAY"))
+        return "cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    const char* d = g_getenv("DISPLAY");
+    return std::string("cannot open display: ") + (d ? d : g_getenv("WAYLAND_DISPLAY"));
+}
+
+// Page storage lives under the XDG data folder, per user, in a folder named by
+// the application identifier, so the map survives restarts.
+WebKitWebContext* make_context() {
+    gchar* data = g_build_filename(g_get_user_data_dir(), kAppId, nullptr);
+    gchar* cache = g_build_filename(g_get_user_cache_dir(), kAppId, nullptr);
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data, "base-cache-directory", cache, nullptr);
+    g_free(data);
+    g_free(cache);
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+    return context;
+}
+
+#if ZEMVO_AUTOMATION
+// Test builds only: lets WebKitWebDriver drive this very window and page.
+WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer view) { return WEBKIT_WEB_VIEW(view); }
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, kProductName);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), view);
+}
+
+void on_close_request(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
+#endif
+
+}  // namespace
+
+std::expected<void, std::string> run(const Dispatcher& dispatcher) {
+    // The program reads no command-line arguments.
+    if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(display_failure());
+    g_set_prgname(kAppId);
+    g_set_application_name(kProductName);
+
+    // Decompressed once and kept for the run: the scheme handler serves it from memory.
+    static std::string page;
+    auto decoded = embedded_page();
+    if (!decoded) return std::unexpected(decoded.error());
+    page = std::move(*decoded);
+
+    WebKitWebContext* context = make_context();
+    register_page_scheme(context, page);
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    install_bridge(content, dispatcher);
+
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
+                                              "web-context", context,
+                                              "user-content-manager", content,
+                                              "is-controlled-by-automation", ZEMVO_AUTOMATION ? TRUE : FALSE,
+                                              nullptr));
+    g_object_unref(content);
+    guard_navigation(view);
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_set_name(window, kWindowLabel);
+    gtk_window_set_title(GTK_WINDOW(window), kWindowTitle);
+    gtk_window_set_default_size(GTK_WINDOW(window), kInitialWidth, kInitialHeight);
+    gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+    gtk_window_set_icon_name(GTK_WINDOW(window), kAppId);
+    // The size request on the view is what holds the inner size at its minimum.
+    gtk_widget_set_size_request(GTK_WIDGET(view), kMinWidth, kMinHeight);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+#if ZEMVO_AUTOMATION
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
+    g_signal_connect(view, "close", G_CALLBACK(on_close_request), window);
+#endif
+
+    webkit_web_view_load_uri(view, kStartUri);
+    gtk_widget_show_all(window);
+    gtk_window_present(GTK_WINDOW(window));
+
+    gtk_main();
+    g_object_unref(context);
+    return {};
+}
+
+}  // namespace zemvo::shell
