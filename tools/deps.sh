@@ -12,7 +12,7 @@ PACKAGES=(
   # run: the console tools the scan uses, and something to open web pages
   iproute2 iputils-ping xdg-utils
   # test
-  libgtest-dev libgmock-dev chromium webkit2gtk-driver xvfb xauth openbox
+  libgtest-dev libgmock-dev chromium webkit2gtk-driver xvfb xauth x11-utils openbox
   nftables openssl procps
 )
 

@@ -1,0 +1,112 @@
+// The real program under a display, driven through WebKitWebDriver: the true
+// window, embedded page, bridge and storage together.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { BUILD } from './browser.mjs';
+import { startDriver, newSession, DRIVER } from './webdriver.mjs';
+
+const BINARY = path.join(BUILD, 'zemvo-automation');
+const skip = !process.env.DISPLAY
+  ? 'no display (run under xvfb-run)'
+  : !DRIVER
+    ? 'WebKitWebDriver is not installed'
+    : !existsSync(BINARY)
+      ? `${BINARY} is not built`
+      : false;
+
+let driver;
+let home;
+
+before(async () => {
+  if (skip) return;
+  // A data folder of the test's own: the program keeps its storage under the XDG folders.
+  home = mkdtempSync(path.join(tmpdir(), 'zemvo-app-'));
+  process.env.XDG_DATA_HOME = path.join(home, 'data');
+  process.env.XDG_CACHE_HOME = path.join(home, 'cache');
+  driver = await startDriver();
+});
+
+after(() => {
+  driver?.stop();
+  if (home) rmSync(home, { recursive: true, force: true });
+});
+
+function windowNames() {
+  return execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
+}
+
+test('the window, its page and the bridge', { skip }, async () => {
+  const s = await newSession(driver, BINARY);
+  try {
+    assert.match(windowNames(), /"Zemvo - Version 1"/);
+    assert.equal(await s.url(), 'zemvo://app/index.html');
+    assert.equal(await s.title(), 'Zemvo');
+    assert.deepEqual(await s.windowRect().then((r) => [r.width, r.height]), [1280, 800]);
+
+    // The page's own script saw the bridge: it was injected before the page ran.
+    assert.equal(await s.exec('return document.documentElement.classList.contains("app")'), true);
+
+    const unknown = await s.exec(
+      'return window.__ZEMVO__.invoke("x", {}).then(v => ({ ok: v }), e => ({ err: e, type: typeof e }))',
+    );
+    assert.deepEqual(unknown, { err: 'Command x not found', type: 'string' });
+    const wrongCase = await s.exec('return window.__ZEMVO__.invoke("Open_terminal").catch(e => e)');
+    assert.equal(wrongCase, 'Command Open_terminal not found');
+
+    // The inner size does not go below its minimum.
+    await s.setWindowRect({ width: 500, height: 300 });
+    assert.deepEqual(await s.exec('return [innerWidth, innerHeight]'), [800, 500]);
+  } finally {
+    await s.close();
+  }
+});
+
+test('a link dropped or followed never replaces the page', { skip }, async () => {
+  const s = await newSession(driver, BINARY);
+  try {
+    await s.exec('location.href = "file:///etc/hostname"');
+    await s.exec('const a = document.createElement("a"); a.href = "http://127.0.0.1:9/"; document.body.append(a); a.click()');
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await s.url(), 'zemvo://app/index.html');
+    assert.equal(await s.exec('return typeof window.__ZEMVO__.invoke'), 'function');
+  } finally {
+    await s.close();
+  }
+});
+
+test('page storage survives a restart', { skip }, async () => {
+  const value = `kept-${process.pid}-${Date.now()}`;
+  let s = await newSession(driver, BINARY);
+  try {
+    await s.exec('localStorage.setItem("zemvo-test", arguments[0])', [value]);
+  } finally {
+    await s.close();
+  }
+  s = await newSession(driver, BINARY);
+  try {
+    assert.equal(await s.exec('return localStorage.getItem("zemvo-test")'), value);
+    // The window is not remembered: every start has the configured size.
+    assert.deepEqual(await s.windowRect().then((r) => [r.width, r.height]), [1280, 800]);
+  } finally {
+    await s.close();
+  }
+});
+
+test('without a display the program says why and fails', { skip: !existsSync(path.join(BUILD, 'zemvo')) && 'not built' }, () => {
+  const env = { ...process.env };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  let failed;
+  try {
+    execFileSync(path.join(BUILD, 'zemvo'), { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (e) {
+    failed = e;
+  }
+  assert.ok(failed, 'the program should exit non-zero');
+  assert.notEqual(failed.status, 0);
+  assert.match(failed.stderr, /^error while running Zemvo: cannot open display/);
+});
