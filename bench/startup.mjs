@@ -1,0 +1,102 @@
+// Start-up time and memory of the real program, under a display (xvfb-run).
+//
+//   node bench/startup.mjs [RUNS]
+//
+// Runs the automation build (the shipped window plus a WebDriver hook) RUNS
+// times with a fresh data folder and prints, as medians:
+//   - milliseconds from process start to the page's first script
+//     (the head script runs as soon as the response has been read: navigation
+//     responseEnd), and to DOMContentLoaded;
+//   - the peak proportional set size (PSS) of the whole process tree: the
+//     program and its web, network and GPU processes, sampled every 25 ms over
+//     the first 4 s.
+import { readFileSync, readdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { startDriver, newSession } from '../tests/e2e/webdriver.mjs';
+import { BUILD } from '../tests/e2e/browser.mjs';
+
+const RUNS = Number(process.argv[2] ?? 7);
+const BINARY = path.join(BUILD, 'zemvo-automation');
+const TICKS = 100; // USER_HZ on Linux
+const bootMs = Number(/btime (\d+)/.exec(readFileSync('/proc/stat', 'utf8'))[1]) * 1000;
+
+const stat = (pid) => readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+const startMs = (pid) => bootMs + (Number(stat(pid)[19]) * 1000) / TICKS;
+
+function pids() {
+  return readdirSync('/proc').filter((d) => /^\d+$/.test(d)).map(Number);
+}
+function tree(root) {
+  const parent = new Map();
+  for (const p of pids()) {
+    try {
+      parent.set(p, Number(stat(p)[1]));
+    } catch {
+      /* gone */
+    }
+  }
+  const out = [root];
+  for (let i = 0; i < out.length; i++) for (const [p, pp] of parent) if (pp === out[i]) out.push(p);
+  return out;
+}
+function pssKb(pid) {
+  try {
+    return Number(/Pss:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
+  } catch {
+    return 0;
+  }
+}
+function findApp() {
+  for (const p of pids()) {
+    try {
+      if (readFileSync(`/proc/${p}/cmdline`, 'utf8').split('\0')[0] === BINARY) return p;
+    } catch {
+      /* gone */
+    }
+  }
+  return null;
+}
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const driver = await startDriver();
+const first = [], loaded = [], peak = [];
+try {
+  for (let i = 0; i < RUNS; i++) {
+    const home = mkdtempSync(path.join(tmpdir(), 'zemvo-bench-'));
+    process.env.XDG_DATA_HOME = path.join(home, 'data');
+    process.env.XDG_CACHE_HOME = path.join(home, 'cache');
+    let maxKb = 0;
+    let app = null;
+    let sampling = true;
+    const sampler = (async () => {
+      const until = Date.now() + 15000;
+      while (sampling && Date.now() < until) {
+        app ??= findApp();
+        if (app) maxKb = Math.max(maxKb, tree(app).reduce((s, p) => s + pssKb(p), 0));
+        await sleep(25);
+      }
+    })();
+    const s = await newSession(driver, BINARY);
+    const nav = await s.exec(
+      'const n = performance.getEntriesByType("navigation")[0]; return [performance.timeOrigin + n.responseEnd, performance.timeOrigin + n.domContentLoadedEventEnd]',
+    );
+    app ??= findApp();
+    const t0 = startMs(app);
+    await sleep(4000);
+    sampling = false;
+    await sampler;
+    await s.close();
+    rmSync(home, { recursive: true, force: true });
+    first.push(nav[0] - t0);
+    loaded.push(nav[1] - t0);
+    peak.push(maxKb / 1024);
+    console.log(`run ${i + 1}: first script ${(nav[0] - t0).toFixed(0)} ms, DOMContentLoaded ${(nav[1] - t0).toFixed(0)} ms, peak PSS ${(maxKb / 1024).toFixed(0)} MiB`);
+  }
+} finally {
+  driver.stop();
+}
+console.log(
+  `median of ${RUNS}: first script ${median(first).toFixed(0)} ms, DOMContentLoaded ${median(loaded).toFixed(0)} ms, peak PSS ${median(peak).toFixed(0)} MiB`,
+);
