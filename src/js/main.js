@@ -1,17 +1,55 @@
 // Start-up of the page, in its fixed order.
-import { isApp } from './bridge.js';
 import { fillIcons } from './icons.js';
 import { initToast } from './toast.js';
 import { setTheme, storedTheme } from './theme.js';
+import { carryOver } from './storage.js';
+import { hooks } from './hooks.js';
+import { resetDoc, load, flush, undo } from './doc.js';
+import { render } from './canvas.js';
+import { drawLinks, bindLinks } from './links.js';
+import { initZoomFactor, applyZoom, bindZoom } from './zoom.js';
+import { buildPalette } from './palette.js';
+import { bindCards, bindCanvas, bindSnap, syncSnap } from './edit.js';
+import { bindKeys } from './keys.js';
+import { bindClear } from './clear.js';
+import { bindFiles } from './files.js';
+
+function wire() {
+  hooks.drawLinks = drawLinks;
+  hooks.render = render;
+  hooks.syncSnap = syncSnap;
+  bindLinks(document.getElementById('links'));
+  bindCards(document.getElementById('nodes'));
+  bindCanvas(document.getElementById('canvas'));
+  bindZoom();
+  bindSnap(document.getElementById('snap'));
+  bindKeys();
+  bindClear();
+  bindFiles();
+  document.getElementById('bUndo').addEventListener('click', undo);
+  // A change made just before the window closes is written at once instead
+  // of waiting for the save delay.
+  window.addEventListener('pagehide', flush);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') flush();
+  });
+}
 
 function start() {
-  // Whether the installed program's bridge was there when the page's script ran.
-  document.documentElement.classList.toggle('app', isApp());
   fillIcons(document);
   initToast(document.getElementById('toast'));
+  wire();
+  carryOver();
+  resetDoc();
+  initZoomFactor();
   // The early step in the head already showed the stored theme; this marks the
   // Settings button and leaves storage untouched.
   setTheme(storedTheme(), true);
+  load();
+  syncSnap();
+  buildPalette();
+  render();
+  applyZoom();
 }
 
 start();

@@ -35,3 +35,24 @@ export function sdel(suffix) {
     /* ignored: see above */
   }
 }
+
+// The program once kept its data under the prefix "brisvel". At every start,
+// before the map is read, a value that exists only under the old name is
+// copied across; the old keys stay, so an older copy of the program still
+// finds its data. The theme and the browser choices are deliberately not
+// carried over.
+export const OLD_PREFIX = 'brisvel';
+export const CARRIED = ['', '-zoom', '-stats', '-id'];
+
+export function carryOver() {
+  const ls = store();
+  if (!ls) return;
+  for (const suffix of CARRIED) {
+    try {
+      const old = ls.getItem(OLD_PREFIX + suffix);
+      if (old !== null && ls.getItem(PREFIX + suffix) === null) ls.setItem(PREFIX + suffix, old);
+    } catch {
+      /* ignored: see above */
+    }
+  }
+}

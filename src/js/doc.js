@@ -1,0 +1,242 @@
+// The map document: the devices, the snap flag and the identifier counter,
+// with its link rules, its normalisation, its storage and its undo history.
+// Drawing is reached through hooks (installed at start-up), so this module
+// stays free of the DOM and can be tested on its own.
+import { sget, sset } from './storage.js';
+import { kind } from './kinds.js';
+import { hooks } from './hooks.js';
+import { toast } from './toast.js';
+
+export const SAVE_MS = 200;
+export const HIST_MAX = 60;
+export const GRID = 10;
+
+export const freshDoc = () => ({ nodes: [], snap: true, seq: 1 });
+
+// `S` is the document, `hist` the undo history (document texts, newest last),
+// `sel` the selected device's identifier. The history and the selection live
+// only as long as the page.
+export let S = freshDoc();
+export let hist = [];
+export let sel = null;
+// Identifier → the device's card element, filled by rendering.
+export const els = new Map();
+
+export function setDoc(doc) {
+  S = doc;
+}
+
+export function setSel(id) {
+  sel = id ?? null;
+}
+
+export function resetDoc() {
+  S = freshDoc();
+  hist = [];
+  sel = null;
+}
+
+// Snapping to the 10 px grid; halves go upwards (255 → 260, −5 → 0). The
+// "+ 0" turns a negative zero into a plain one.
+export function sn(v, on = S.snap !== false) {
+  return on ? Math.round(v / GRID) * GRID + 0 : v;
+}
+
+const B36 = '0123456789abcdefghijklmnopqrstuvwxyz';
+
+// "n", the sequence number, and three random base-36 characters. The random
+// tail keeps identifiers apart when two maps made on different machines are
+// merged by hand.
+export function newId(rand = Math.random) {
+  let tail = '';
+  for (let i = 0; i < 3; i++) tail += B36[Math.floor(rand() * 36) % 36];
+  const id = 'n' + S.seq + tail;
+  S.seq += 1;
+  return id;
+}
+
+// A new device record with every member in its fixed order; `over` replaces
+// members in place (an overwritten member keeps its position).
+export function mk(type, x, y, over = {}) {
+  const rec = {
+    id: newId(),
+    type,
+    name: kind(type).label,
+    ip: '',
+    mac: '',
+    x,
+    y,
+    on: false,
+    parent: null,
+    conn: 'auto',
+    det: '',
+    port: '',
+    user: '',
+    pass: '',
+    admin: '',
+    notes: '',
+  };
+  return Object.assign(rec, over);
+}
+
+export function byId(id, nodes = S.nodes) {
+  return nodes.find((n) => n.id === id) ?? null;
+}
+
+// Identifier → record (first match) and the first router, built once when
+// every device's uplink is wanted (drawing the links).
+export function linkIndex(nodes = S.nodes) {
+  const ids = new Map();
+  let router = null;
+  for (const n of nodes) {
+    if (!ids.has(n.id)) ids.set(n.id, n);
+    if (!router && n.type === 'router') router = n;
+  }
+  return { ids, router };
+}
+
+// The device a record's line goes to: its explicit parent when that exists,
+// otherwise the first router; a router has none.
+export function uplink(n, ix = linkIndex()) {
+  if (n.type === 'router') return null;
+  if (n.parent != null) {
+    const p = ix.ids.get(n.parent);
+    if (p) return p;
+  }
+  return ix.router && ix.router !== n ? ix.router : null;
+}
+
+export function isExplicit(n, ix = linkIndex()) {
+  return n.type !== 'router' && n.parent != null && ix.ids.has(n.parent);
+}
+
+// True when linking `dev` through `target` would close a loop: walk up from
+// the target along explicit parents, at most 50 steps.
+export const LOOP_STEPS = 50;
+
+export function wouldLoop(dev, target, nodes = S.nodes) {
+  const ids = linkIndex(nodes).ids;
+  let cur = target;
+  for (let i = 0; i < LOOP_STEPS && cur; i++) {
+    if (cur === dev) return true;
+    cur = cur.parent != null ? ids.get(cur.parent) ?? null : null;
+  }
+  return false;
+}
+
+function flag(v) {
+  return v === true || (typeof v === 'number' && v !== 0 && !Number.isNaN(v)) || (typeof v === 'string' && v !== '');
+}
+
+// Normalisation after the start-up read and after every Load.
+export function fixNodes(doc = S) {
+  for (const n of doc.nodes) {
+    if (n.conn == null || n.conn === '') n.conn = 'auto';
+    if (n.det == null) n.det = '';
+    n.on = flag(n.on);
+  }
+  const { ids } = linkIndex(doc.nodes);
+  for (const n of doc.nodes) {
+    if (n.parent == null) continue;
+    const p = ids.get(n.parent);
+    if (!p) {
+      n.parent = null;
+    } else if (p.type === 'router') {
+      // A cable straight to the router is stored as no parent.
+      n.parent = null;
+      if (n.conn === 'auto') n.conn = 'wired';
+    }
+  }
+  return doc;
+}
+
+const isRecord = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+
+export function isMapDoc(v) {
+  return isRecord(v) && Array.isArray(v.nodes) && v.nodes.every(isRecord);
+}
+
+// A map document from text, or null when the text is not one.
+export function parseMap(text) {
+  try {
+    const v = JSON.parse(text);
+    return isMapDoc(v) ? v : null;
+  } catch {
+    return null;
+  }
+}
+
+export const DEFAULT_ROUTER = { x: 1100, y: 80, name: 'Router', ip: '192.168.1.1' };
+
+export function load() {
+  const text = sget('');
+  const stored = text === null ? null : parseMap(text);
+  if (stored) S = stored;
+  fixNodes();
+  if (S.nodes.length === 0) {
+    const { x, y, name, ip } = DEFAULT_ROUTER;
+    S.nodes.push(mk('router', x, y, { name, ip, on: true }));
+  }
+}
+
+// Saving is debounced: a burst of changes gives one write, of the final state.
+let timer = null;
+
+function write() {
+  timer = null;
+  sset('', JSON.stringify(S));
+}
+
+export function save() {
+  if (timer !== null) clearTimeout(timer);
+  timer = setTimeout(write, SAVE_MS);
+}
+
+// Writes a pending save at once. Called when the page is hidden or unloaded,
+// so that closing the window within the debounce delay loses nothing.
+export function flush() {
+  if (timer === null) return;
+  clearTimeout(timer);
+  write();
+}
+
+export const savePending = () => timer !== null;
+
+export function snapshot() {
+  hist.push(JSON.stringify(S));
+  if (hist.length > HIST_MAX) hist.shift();
+}
+
+export function undo() {
+  if (hist.length === 0) {
+    toast('Nothing to undo');
+    return;
+  }
+  S = JSON.parse(hist.pop());
+  sel = null;
+  hooks.syncSnap?.();
+  hooks.render?.();
+  save();
+}
+
+// Load's common steps once a valid document is in hand: Undo brings back the
+// map it replaces. The zoom stays, and an empty map gets no default router.
+export function adopt(doc) {
+  snapshot();
+  S = doc;
+  fixNodes();
+  if (S.seq == null || S.seq === 0) S.seq = S.nodes.length + 1;
+  sel = null;
+  hooks.syncSnap?.();
+  hooks.render?.();
+  save();
+}
+
+// Removes a device; devices linked through it fall back to the router.
+export function removeNode(id) {
+  const i = S.nodes.findIndex((n) => n.id === id);
+  if (i < 0) return false;
+  S.nodes.splice(i, 1);
+  for (const n of S.nodes) if (n.parent === id) n.parent = null;
+  return true;
+}

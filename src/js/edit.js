@@ -1,0 +1,180 @@
+// Editing on the canvas: selecting, moving, linking with the wiring handle,
+// the status badge, the card's fields and the Snap box. The cards are rebuilt
+// on every render, so their interactions are handled once, on the container.
+import { S, els, sel, setSel, byId, sn, snapshot, save, wouldLoop } from './doc.js';
+import { setBadge, cardOf } from './canvas.js';
+import { drawLinks, ctr } from './links.js';
+import { Z } from './zoom.js';
+import { toast } from './toast.js';
+import { hooks } from './hooks.js';
+
+const SVGNS = 'http://www.w3.org/2000/svg';
+const $ = (id) => document.getElementById(id);
+
+export function select(id) {
+  if (sel !== null) els.get(sel)?.classList.remove('sel');
+  setSel(id);
+  if (id !== null && id !== undefined) els.get(id)?.classList.add('sel');
+}
+
+// The pointer's position in canvas pixels.
+function canvasPoint(e) {
+  const r = $('canvas').getBoundingClientRect();
+  return { x: (e.clientX - r.left) / Z, y: (e.clientY - r.top) / Z };
+}
+
+// Select and move a card. One snapshot per drag, at its first move; the
+// release saves whether or not the card moved.
+export function nodeDown(e, card, n) {
+  select(n.id);
+  const p0 = canvasPoint(e);
+  const gx = p0.x - n.x;
+  const gy = p0.y - n.y;
+  let moved = false;
+  card.setPointerCapture?.(e.pointerId);
+  const move = (m) => {
+    if (!moved) {
+      moved = true;
+      snapshot();
+    }
+    const p = canvasPoint(m);
+    n.x = Math.max(0, sn(p.x - gx));
+    n.y = Math.max(0, sn(p.y - gy));
+    card.style.left = n.x + 'px';
+    card.style.top = n.y + 'px';
+    drawLinks();
+  };
+  const end = () => {
+    card.removeEventListener('pointermove', move);
+    card.removeEventListener('pointerup', end);
+    card.removeEventListener('pointercancel', end);
+    save();
+  };
+  card.addEventListener('pointermove', move);
+  card.addEventListener('pointerup', end);
+  card.addEventListener('pointercancel', end);
+}
+
+// Links `dev` through `target`; a router as target means a cable straight to
+// the router, stored as no parent.
+export function linkTo(dev, target) {
+  if (wouldLoop(dev, target)) {
+    toast("Can't link: that would make a loop");
+    return false;
+  }
+  snapshot();
+  if (target.type === 'router') {
+    dev.parent = null;
+    dev.conn = 'wired';
+  } else {
+    dev.parent = target.id;
+    dev.conn = 'auto';
+  }
+  drawLinks();
+  save();
+  toast(`${dev.name ?? ''} → ${target.name ?? ''}`);
+  return true;
+}
+
+// Drag from a card's wiring handle; the card under the release is the target.
+export function handleDown(e, card, n) {
+  e.stopPropagation();
+  e.preventDefault();
+  const a = ctr(n);
+  const p = canvasPoint(e);
+  const wire = document.createElementNS(SVGNS, 'line');
+  wire.setAttribute('class', 'wire');
+  wire.setAttribute('x1', a.x);
+  wire.setAttribute('y1', a.y);
+  wire.setAttribute('x2', p.x);
+  wire.setAttribute('y2', p.y);
+  $('links').appendChild(wire);
+  const move = (m) => {
+    const q = canvasPoint(m);
+    wire.setAttribute('x2', q.x);
+    wire.setAttribute('y2', q.y);
+  };
+  const up = (u) => {
+    document.removeEventListener('pointermove', move);
+    document.removeEventListener('pointerup', up);
+    document.removeEventListener('pointercancel', up);
+    wire.remove();
+    if (u.type !== 'pointerup') return;
+    const over = cardOf(document.elementFromPoint(u.clientX, u.clientY));
+    if (!over || over === card) return;
+    const target = byId(over.dataset.id);
+    if (target && target !== n) linkTo(n, target);
+  };
+  document.addEventListener('pointermove', move);
+  document.addEventListener('pointerup', up);
+  document.addEventListener('pointercancel', up);
+}
+
+export function toggleOn(n) {
+  snapshot();
+  n.on = !n.on;
+  setBadge(n);
+  drawLinks();
+  save();
+}
+
+const isField = (t) => t.classList.contains('nm') || t.classList.contains('ip');
+
+export function bindCards(box) {
+  box.addEventListener('pointerdown', (e) => {
+    const card = cardOf(e.target);
+    const n = card && byId(card.dataset.id);
+    if (!n) return;
+    if (e.target.closest('.badge')) {
+      // A press on the badge is only the start of its click.
+      e.stopPropagation();
+      return;
+    }
+    if (e.target.closest('.handle')) return handleDown(e, card, n);
+    if (isField(e.target) || e.button !== 0) return;
+    nodeDown(e, card, n);
+  });
+  box.addEventListener('click', (e) => {
+    if (!e.target.closest('.badge')) return;
+    const n = byId(cardOf(e.target)?.dataset.id);
+    if (n) toggleOn(n);
+  });
+  box.addEventListener('input', (e) => {
+    const n = byId(cardOf(e.target)?.dataset.id);
+    if (!n) return;
+    if (e.target.classList.contains('nm')) n.name = e.target.value;
+    else if (e.target.classList.contains('ip')) n.ip = e.target.value;
+    else return;
+    save();
+  });
+  // An address change is committed on leaving the field or on Enter; the
+  // single-device check then tests the new address.
+  box.addEventListener('change', (e) => {
+    if (!e.target.classList.contains('ip')) return;
+    const n = byId(cardOf(e.target)?.dataset.id);
+    if (n) hooks.checkOne?.(n);
+  });
+  box.addEventListener('dblclick', (e) => {
+    if (isField(e.target) || e.target.closest('.handle')) return;
+    const card = cardOf(e.target);
+    if (card) hooks.openDev?.(card.dataset.id);
+  });
+}
+
+// A press with any button on the canvas itself clears the selection.
+export function bindCanvas(canvas) {
+  canvas.addEventListener('pointerdown', (e) => {
+    if (e.target === canvas) select(null);
+  });
+}
+
+export function syncSnap() {
+  $('snap').checked = S.snap !== false;
+}
+
+export function bindSnap(box) {
+  box.addEventListener('change', () => {
+    S.snap = box.checked;
+    save();
+  });
+}

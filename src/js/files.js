@@ -1,0 +1,80 @@
+// Export and Load of the map file: through the bridge in the installed
+// program, as a download and a file chooser in the browser version.
+import { S, parseMap, adopt } from './doc.js';
+import { isApp, invoke } from './bridge.js';
+import { toast } from './toast.js';
+
+export const FILE_NAME = 'home-network.json';
+const BAD = 'Not a valid network file';
+
+export const exportText = () => JSON.stringify(S, null, 2);
+
+export async function exportMap() {
+  const text = exportText();
+  if (isApp()) {
+    try {
+      const where = await invoke('export_json', { json: text });
+      toast('Saved to ' + where);
+    } catch (err) {
+      toast(String(err));
+    }
+    return;
+  }
+  const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = FILE_NAME;
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
+  toast('Exported (contains passwords — keep it safe)');
+}
+
+// Takes a file's text as the new map; false (and the map untouched) when it
+// is not a map document.
+export function loadText(text, done) {
+  const doc = typeof text === 'string' ? parseMap(text) : null;
+  if (!doc) {
+    toast(BAD);
+    return false;
+  }
+  adopt(doc);
+  toast(done);
+  return true;
+}
+
+export async function loadMap() {
+  if (!isApp()) {
+    document.getElementById('file').click();
+    return;
+  }
+  let text;
+  try {
+    text = await invoke('import_json');
+  } catch (err) {
+    // The native side's own error texts are shown as they are.
+    toast(typeof err === 'string' && err ? err : BAD);
+    return;
+  }
+  loadText(text, 'Loaded from Documents/' + FILE_NAME);
+}
+
+export function bindFiles() {
+  document.getElementById('bExport').addEventListener('click', exportMap);
+  document.getElementById('bLoad').addEventListener('click', loadMap);
+  const input = document.getElementById('file');
+  input.addEventListener('change', async () => {
+    const file = input.files?.[0];
+    if (!file) return;
+    let text = null;
+    try {
+      text = await file.text();
+    } catch {
+      /* an unreadable file is reported as not a map below */
+    }
+    loadText(text, 'Loaded');
+    // Emptied so that choosing the same file again loads it again.
+    input.value = '';
+  });
+}

@@ -1,0 +1,65 @@
+// The page's keyboard shortcuts, in a fixed order of precedence.
+import { sel, snapshot, save, removeNode, undo } from './doc.js';
+import { render } from './canvas.js';
+import { select } from './edit.js';
+import { zoomIn, zoomOut, zoomReset, fitAll } from './zoom.js';
+import { closeDialog, isOpen } from './dialogs.js';
+import { hooks } from './hooks.js';
+
+// The five dialogs: device, paste, update, Settings, Clear.
+export const DIALOGS = ['mDev', 'mScan', 'mUpd', 'mSet', 'mClr'];
+
+export function anyDialogOpen(doc = document) {
+  return DIALOGS.some((id) => isOpen(id, doc));
+}
+
+// Any input (check boxes included), text area or list with the focus.
+export function isTyping(el) {
+  return !!el && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT');
+}
+
+export function closeAll() {
+  for (const id of ['mScan', 'mClr', 'mUpd', 'mSet']) closeDialog(id);
+  // The device dialog closes the way its "Done" button does.
+  if (isOpen('mDev')) {
+    if (hooks.closeDev) hooks.closeDev();
+    else closeDialog('mDev');
+  }
+}
+
+export function deleteSelected() {
+  const id = sel;
+  snapshot();
+  removeNode(id);
+  select(null);
+  render();
+  save();
+}
+
+const ZOOM_KEYS = { '+': zoomIn, '=': zoomIn, '-': zoomOut, _: zoomOut, 0: zoomReset, f: fitAll, F: fitAll };
+
+export function onKey(e) {
+  if (e.key === 'Escape') {
+    closeAll();
+    return;
+  }
+  const typing = isTyping(document.activeElement);
+  if (typing) return;
+  // Undo and Delete wait while a dialog is open: the device dialog would
+  // otherwise go on editing a record that is no longer in the map.
+  const dialog = anyDialogOpen();
+  if ((e.ctrlKey || e.metaKey) && e.key === 'z') {
+    e.preventDefault();
+    if (!dialog) undo();
+    return;
+  }
+  if (!e.ctrlKey && !e.metaKey && !e.altKey && !dialog && Object.hasOwn(ZOOM_KEYS, e.key)) {
+    ZOOM_KEYS[e.key]();
+    return;
+  }
+  if (e.key === 'Delete' && sel !== null && !dialog) deleteSelected();
+}
+
+export function bindKeys() {
+  document.addEventListener('keydown', onKey);
+}

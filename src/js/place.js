@@ -1,0 +1,39 @@
+// Where new devices go: a free spot on a lattice, or the point where a palette
+// entry was dropped.
+import { S, sn, mk, snapshot, save, setSel } from './doc.js';
+import { hooks } from './hooks.js';
+
+// The lattice: rows from the top every 150 px (y below 1700), 150 px steps
+// along each row (x below 2500): 11 rows of 17 candidates.
+export const SPOT = { first: 60, step: 150, xEnd: 2500, yEnd: 1700, near: 130 };
+
+export function freeSpot(nodes = S.nodes) {
+  const { first, step, xEnd, yEnd, near } = SPOT;
+  for (let y = first; y < yEnd; y += step) {
+    for (let x = first; x < xEnd; x += step) {
+      const taken = nodes.some((n) => Math.abs(n.x - x) < near && Math.abs(n.y - y) < near);
+      if (!taken) return { x, y };
+    }
+  }
+  return { x: first, y: first };
+}
+
+// A drop puts the card's top-left corner 62 canvas pixels left of and 45
+// above the pointer, so the pointer ends up over the card's icon.
+export const DROP = { dx: 62, dy: 45 };
+
+export function dropPos(clientX, clientY, canvasRect, z) {
+  return { x: (clientX - canvasRect.left) / z - DROP.dx, y: (clientY - canvasRect.top) / z - DROP.dy };
+}
+
+// Places a new device of kind `type`, at `pos` or at a free spot, and selects it.
+export function addAt(type, pos) {
+  snapshot();
+  const p = pos ?? freeSpot();
+  const rec = mk(type, sn(p.x), sn(p.y), { on: type === 'router' });
+  S.nodes.push(rec);
+  setSel(rec.id);
+  hooks.render?.();
+  save();
+  return rec;
+}

@@ -1,0 +1,152 @@
+// Zooming, fitting and panning the map. The canvas keeps canvas pixels and is
+// scaled as a whole, so zooming never moves what is drawn on it.
+import { S, els } from './doc.js';
+import { sget, sset } from './storage.js';
+import { drawLinks } from './links.js';
+
+export const ZMIN = 0.3;
+export const ZMAX = 2.5;
+export const CW = 2600;
+export const CH = 1800;
+export const STEP = 1.2;
+export const FIT_MAX = 1.25;
+export const FIT_MARGIN = 60;
+// A device without a card counts as this big when fitting.
+export const CARD_GUESS = { w: 124, h: 110 };
+
+export let Z = 1;
+
+export const clampZ = (z) => Math.min(ZMAX, Math.max(ZMIN, z));
+export const pct = (z) => Math.round(z * 100) + '%';
+
+// The stored factor: its leading number, when it lies within the limits.
+export function readZoom(text) {
+  const v = parseFloat(text ?? '');
+  return Number.isFinite(v) && v >= ZMIN && v <= ZMAX ? v : 1;
+}
+
+export function initZoomFactor() {
+  Z = readZoom(sget('-zoom'));
+}
+
+// The wheel's vertical delta in pixels (lines × 33, pages × 400), clamped to
+// ±300, turned into a factor.
+export function wheelFactor(deltaY, deltaMode = 0) {
+  const px = deltaMode === 1 ? deltaY * 33 : deltaMode === 2 ? deltaY * 400 : deltaY;
+  const d = Math.min(300, Math.max(-300, px));
+  return Math.exp(-0.0011 * d);
+}
+
+// The factor and top-left scroll position that show every card with a 60 px
+// margin, never zoomed in past 125%. `size(n)` gives a card's size or null.
+export function fitView(nodes, size, viewW, viewH) {
+  if (nodes.length === 0) return null;
+  let x0 = Infinity;
+  let y0 = Infinity;
+  let x1 = -Infinity;
+  let y1 = -Infinity;
+  for (const n of nodes) {
+    const s = size(n) ?? CARD_GUESS;
+    x0 = Math.min(x0, +n.x);
+    y0 = Math.min(y0, +n.y);
+    x1 = Math.max(x1, +n.x + s.w);
+    y1 = Math.max(y1, +n.y + s.h);
+  }
+  const w = x1 - x0 + 2 * FIT_MARGIN;
+  const h = y1 - y0 + 2 * FIT_MARGIN;
+  const z = Math.min(FIT_MAX, Math.max(ZMIN, Math.min(viewW / w, viewH / h)));
+  return { z, left: (x0 - FIT_MARGIN) * z, top: (y0 - FIT_MARGIN) * z };
+}
+
+const $ = (id) => document.getElementById(id);
+
+export function applyZoom() {
+  $('canvas').style.transform = `scale(${Z})`;
+  const sizer = $('sizer');
+  sizer.style.width = CW * Z + 'px';
+  sizer.style.height = CH * Z + 'px';
+  $('zPct').textContent = pct(Z);
+  sset('-zoom', Z);
+}
+
+// Zooms to `factor` keeping the canvas point under the screen point (cx, cy)
+// in place; without a point, about the centre of the view.
+export function setZoom(factor, cx, cy) {
+  const z = clampZ(factor);
+  if (Math.abs(z - Z) < 0.0001) return;
+  const wrap = $('wrap');
+  const r = wrap.getBoundingClientRect();
+  if (cx == null || cy == null) {
+    cx = r.left + r.width / 2;
+    cy = r.top + r.height / 2;
+  }
+  const px = (cx - r.left + wrap.scrollLeft) / Z;
+  const py = (cy - r.top + wrap.scrollTop) / Z;
+  Z = z;
+  applyZoom();
+  wrap.scrollLeft = px * Z - (cx - r.left);
+  wrap.scrollTop = py * Z - (cy - r.top);
+  drawLinks();
+}
+
+export const zoomIn = () => setZoom(Z * STEP);
+export const zoomOut = () => setZoom(Z / STEP);
+export const zoomReset = () => setZoom(1);
+
+export function fitAll() {
+  const wrap = $('wrap');
+  const size = (n) => {
+    const el = els.get(n.id);
+    return el ? { w: el.offsetWidth, h: el.offsetHeight } : null;
+  };
+  const v = fitView(S.nodes, size, wrap.clientWidth, wrap.clientHeight);
+  if (!v) return setZoom(1);
+  Z = v.z;
+  applyZoom();
+  wrap.scrollLeft = v.left;
+  wrap.scrollTop = v.top;
+}
+
+// Empty map: the canvas itself, the sizer or the scroll area.
+const isEmptyMap = (t) => t.id === 'canvas' || t.id === 'sizer' || t.id === 'wrap';
+
+export function bindZoom() {
+  const wrap = $('wrap');
+  $('zOut').addEventListener('click', zoomOut);
+  $('zIn').addEventListener('click', zoomIn);
+  $('zPct').addEventListener('click', zoomReset);
+  $('zFit').addEventListener('click', fitAll);
+
+  wrap.addEventListener(
+    'wheel',
+    (e) => {
+      e.preventDefault();
+      setZoom(Z * wheelFactor(e.deltaY, e.deltaMode), e.clientX, e.clientY);
+    },
+    { passive: false },
+  );
+
+  // Panning: the middle button anywhere, or the primary button on empty map.
+  wrap.addEventListener('pointerdown', (e) => {
+    if (!(e.button === 1 || (e.button === 0 && isEmptyMap(e.target)))) return;
+    e.preventDefault();
+    const x0 = e.clientX;
+    const y0 = e.clientY;
+    const l0 = wrap.scrollLeft;
+    const t0 = wrap.scrollTop;
+    wrap.classList.add('pan');
+    const move = (m) => {
+      wrap.scrollLeft = l0 - (m.clientX - x0);
+      wrap.scrollTop = t0 - (m.clientY - y0);
+    };
+    const end = () => {
+      wrap.classList.remove('pan');
+      document.removeEventListener('pointermove', move);
+      document.removeEventListener('pointerup', end);
+      document.removeEventListener('pointercancel', end);
+    };
+    document.addEventListener('pointermove', move);
+    document.addEventListener('pointerup', end);
+    document.addEventListener('pointercancel', end);
+  });
+}

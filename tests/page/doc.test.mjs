@@ -1,0 +1,256 @@
+import { test, beforeEach, mock } from 'node:test';
+import assert from 'node:assert/strict';
+import { fakeStorage, fakeToast } from './fakes.mjs';
+import * as D from '../../src/js/doc.js';
+import { hooks } from '../../src/js/hooks.js';
+
+const rec = (id, type, extra = {}) => ({ id, type, name: id, parent: null, conn: 'auto', det: '', on: false, ...extra });
+const doc = (...nodes) => ({ nodes, snap: true, seq: nodes.length + 1 });
+
+let toasts;
+beforeEach(() => {
+  fakeStorage();
+  toasts = fakeToast();
+  D.resetDoc();
+  hooks.render = () => {};
+  hooks.syncSnap = () => {};
+});
+
+test('sn snaps to the nearest 10, halves upwards, and passes values through when off', () => {
+  const cases = [
+    [255, 260],
+    [254.9, 250],
+    [245, 250],
+    [-5, 0],
+    [-15, -10],
+    [438, 440],
+    [0, 0],
+  ];
+  for (const [v, want] of cases) assert.equal(D.sn(v, true), want, `sn(${v})`);
+  assert.ok(Object.is(D.sn(-5, true), 0), 'no negative zero');
+  assert.equal(D.sn(255.5, false), 255.5);
+  D.S.snap = false;
+  assert.equal(D.sn(123.4), 123.4);
+  delete D.S.snap;
+  assert.equal(D.sn(123.4), 120, 'a document without snap snaps');
+});
+
+test('mk builds members in their fixed order, overrides keep their place, ids count up', () => {
+  D.S.seq = 12;
+  const r = D.mk('ap', 10, 20, { on: true, notes: 'x', extra: 1 });
+  assert.deepEqual(Object.keys(r), [
+    'id', 'type', 'name', 'ip', 'mac', 'x', 'y', 'on', 'parent', 'conn', 'det', 'port', 'user', 'pass', 'admin', 'notes', 'extra',
+  ]);
+  assert.match(r.id, /^n12[0-9a-z]{3}$/);
+  assert.equal(r.name, 'Access Point');
+  assert.equal(r.on, true);
+  assert.equal(r.conn, 'auto');
+  assert.equal(r.parent, null);
+  assert.equal(D.S.seq, 13);
+  const ids = new Set(Array.from({ length: 200 }, () => D.mk('pc', 0, 0).id));
+  assert.equal(ids.size, 200);
+  assert.equal(D.S.seq, 213);
+});
+
+test('uplink: routers have none, explicit parents win, then the first router', () => {
+  const r1 = rec('r1', 'router');
+  const r2 = rec('r2', 'router', { parent: 's' });
+  const s = rec('s', 'switch');
+  const pc = rec('pc', 'pc', { parent: 's' });
+  const lost = rec('lost', 'pc', { parent: 'gone' });
+  const nodes = [s, r1, r2, pc, lost];
+  const ix = D.linkIndex(nodes);
+  assert.equal(D.uplink(r1, ix), null);
+  assert.equal(D.uplink(r2, ix), null, 'a router never draws an uplink, even with a parent');
+  assert.equal(D.uplink(s, ix), r1, 'first router in document order');
+  assert.equal(D.uplink(pc, ix), s);
+  assert.equal(D.uplink(lost, ix), r1, 'a missing parent falls back to the router');
+  assert.equal(D.isExplicit(pc, ix), true);
+  assert.equal(D.isExplicit(lost, ix), false);
+  const bare = D.linkIndex([s, pc]);
+  assert.equal(D.uplink(s, bare), null, 'no router, no parent: no line');
+  assert.equal(D.uplink(pc, bare), s);
+});
+
+test('fixNodes normalises conn, det, on and parents', () => {
+  const on = [true, 1, -2, 'yes', 'false', false, 0, '', null, undefined, NaN, {}];
+  const want = [true, true, true, true, true, false, false, false, false, false, false, false];
+  const nodes = on.map((v, i) => {
+    const r = { id: 'x' + i, type: 'pc', on: v };
+    if (v === undefined) delete r.on;
+    return r;
+  });
+  const d = { nodes: [
+    ...nodes,
+    { id: 'r', type: 'router', conn: null },
+    { id: 'a', type: 'pc', parent: 'r', conn: 'auto', det: null },
+    { id: 'b', type: 'pc', parent: 'r', conn: 'wifi' },
+    { id: 'c', type: 'pc', parent: 'deleted', conn: '' },
+    { id: 'd', type: 'pc', parent: 'a', keep: [1] },
+  ] };
+  D.fixNodes(d);
+  assert.deepEqual(d.nodes.slice(0, on.length).map((n) => n.on), want);
+  const by = (id) => d.nodes.find((n) => n.id === id);
+  assert.equal(by('r').conn, 'auto');
+  assert.equal(by('x0').conn, 'auto');
+  assert.equal(by('x0').det, '');
+  assert.deepEqual([by('a').parent, by('a').conn, by('a').det], [null, 'wired', '']);
+  assert.deepEqual([by('b').parent, by('b').conn], [null, 'wifi']);
+  assert.deepEqual([by('c').parent, by('c').conn], [null, 'auto']);
+  assert.deepEqual([by('d').parent, by('d').keep], ['a', [1]]);
+});
+
+test('load: default router on empty storage, stored maps kept with unknown members', () => {
+  D.load();
+  assert.equal(D.S.nodes.length, 1);
+  const r = D.S.nodes[0];
+  assert.deepEqual([r.type, r.name, r.ip, r.x, r.y, r.on], ['router', 'Router', '192.168.1.1', 1100, 80, true]);
+  assert.match(r.id, /^n1[0-9a-z]{3}$/);
+  assert.equal(D.S.seq, 2);
+  assert.equal(globalThis.localStorage.getItem('zemvo'), null, 'not written until the next save');
+
+  const stored = { extra: { a: 1 }, seq: 7, nodes: [{ id: 'n3abc', type: 'pc', x: 1, y: 2, on: 1, mine: 'kept' }] };
+  fakeStorage({ zemvo: JSON.stringify(stored) });
+  D.resetDoc();
+  D.load();
+  assert.deepEqual(Object.keys(D.S), ['extra', 'seq', 'nodes']);
+  assert.equal(D.S.nodes[0].mine, 'kept');
+  assert.equal(D.S.nodes[0].on, true);
+  assert.equal(D.S.nodes.length, 1, 'a map with devices gets no default router');
+});
+
+test('load ignores stored text that is not a map document', () => {
+  for (const text of ['{', 'null', '[]', '{"nodes":{}}', '{"nodes":[1]}', '{"nodes":[null]}', '{"nodes":[[]]}', '"x"']) {
+    fakeStorage({ zemvo: text });
+    D.resetDoc();
+    D.load();
+    assert.equal(D.S.nodes.length, 1, text);
+    assert.equal(D.S.nodes[0].name, 'Router', text);
+    assert.equal(D.S.snap, true);
+  }
+});
+
+test('save is debounced to one write of the final state; flush writes at once', (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const ls = fakeStorage();
+  D.S.nodes.push({ id: 'a', n: 0 });
+  for (let i = 1; i <= 5; i++) {
+    D.S.nodes[0].n = i;
+    D.save();
+    t.mock.timers.tick(150);
+  }
+  assert.equal(ls.writes, 0, 'still inside the delay');
+  t.mock.timers.tick(50);
+  assert.equal(ls.writes, 1);
+  assert.equal(JSON.parse(ls.getItem('zemvo')).nodes[0].n, 5);
+
+  D.S.nodes[0].n = 6;
+  D.save();
+  assert.equal(D.savePending(), true);
+  D.flush();
+  assert.equal(ls.writes, 2);
+  assert.equal(JSON.parse(ls.getItem('zemvo')).nodes[0].n, 6);
+  t.mock.timers.tick(500);
+  assert.equal(ls.writes, 2, 'the flushed save is not written again');
+  D.flush();
+  assert.equal(ls.writes, 2, 'nothing pending, nothing written');
+});
+
+test('a storage failure is silent', (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  globalThis.localStorage = {
+    getItem() { throw new Error('denied'); },
+    setItem() { throw new Error('full'); },
+  };
+  D.load();
+  assert.equal(D.S.nodes.length, 1);
+  D.save();
+  t.mock.timers.tick(200);
+  D.save();
+  D.flush();
+});
+
+test('the history keeps the last 60 snapshots; undo walks them back', () => {
+  let renders = 0;
+  hooks.render = () => renders++;
+  D.S.nodes.push({ id: 'a', v: 0 });
+  for (let i = 1; i <= 61; i++) {
+    D.snapshot();
+    D.S.nodes[0].v = i;
+  }
+  assert.equal(D.hist.length, 60);
+  D.setSel('a');
+  D.undo();
+  assert.equal(D.S.nodes[0].v, 60);
+  assert.equal(D.sel, null);
+  assert.equal(renders, 1);
+  for (let i = 0; i < 59; i++) D.undo();
+  assert.equal(D.S.nodes[0].v, 1, 'the state before the first action is gone');
+  D.undo();
+  assert.equal(D.S.nodes[0].v, 1);
+  assert.deepEqual(toasts, ['Nothing to undo']);
+  assert.equal(renders, 60);
+});
+
+test('undo restores snap and tells the Snap box', () => {
+  let synced = null;
+  hooks.syncSnap = () => (synced = D.S.snap);
+  D.snapshot();
+  D.S.snap = false;
+  D.undo();
+  assert.equal(D.S.snap, true);
+  assert.equal(synced, true);
+});
+
+test('wouldLoop follows explicit parents up to 50 steps', () => {
+  const chain = (len) => {
+    // c0 ← c1 ← … : c(i).parent = c(i-1)
+    const nodes = Array.from({ length: len }, (_, i) => rec('c' + i, 'switch', { parent: i ? 'c' + (i - 1) : null }));
+    return nodes;
+  };
+  const n = chain(60);
+  assert.equal(D.wouldLoop(n[0], n[0], n), true, 'through itself');
+  assert.equal(D.wouldLoop(n[0], n[1], n), true, 'through its child');
+  assert.equal(D.wouldLoop(n[0], n[49], n), true, '49 steps up reaches it');
+  assert.equal(D.wouldLoop(n[0], n[50], n), false, 'a chain longer than 50 counts as no loop');
+  assert.equal(D.wouldLoop(n[5], n[2], n), false, 'through an ancestor is fine');
+  const lost = [rec('a', 'pc', { parent: 'gone' }), rec('b', 'pc')];
+  assert.equal(D.wouldLoop(lost[1], lost[0], lost), false);
+});
+
+test('adopt (Load) replaces the map with one Undo step and fixes seq', () => {
+  D.load();
+  const before = JSON.stringify(D.S);
+  const cases = [
+    [{ nodes: [{ id: 'a', type: 'pc' }, { id: 'b', type: 'pc' }] }, 3],
+    [{ nodes: [{ id: 'a', type: 'pc' }], seq: 0 }, 2],
+    [{ nodes: [{ id: 'a', type: 'pc' }], seq: 9 }, 9],
+    [{ nodes: [] }, 1],
+  ];
+  for (const [d, seq] of cases) {
+    D.resetDoc();
+    D.load();
+    D.adopt(structuredClone(d));
+    assert.equal(D.S.seq, seq);
+    assert.equal(D.hist.length, 1);
+    assert.equal(D.S.snap, undefined, 'snap stays missing, and missing means on');
+    assert.equal(D.sn(14), 10);
+  }
+  assert.equal(D.S.nodes.length, 0, 'an empty map gets no router');
+  D.undo();
+  assert.equal(JSON.stringify(D.S).replace(/"id":"n1\w+"/, ''), before.replace(/"id":"n1\w+"/, ''));
+});
+
+test('parseMap accepts only objects with a nodes array of objects', () => {
+  const ok = ['{"nodes":[]}', '{"nodes":[{}],"x":1}'];
+  const bad = ['', 'nope', '[]', '{"nodes":null}', '{}', '{"nodes":"[]"}', '{"nodes":[{},2]}'];
+  for (const t of ok) assert.ok(D.parseMap(t), t);
+  for (const t of bad) assert.equal(D.parseMap(t), null, t);
+});
+
+test('removeNode drops the device and unlinks what hung from it', () => {
+  D.S.nodes.push(rec('r', 'router'), rec('s', 'switch'), rec('a', 'pc', { parent: 's' }), rec('b', 'pc', { parent: 's' }));
+  assert.equal(D.removeNode('s'), true);
+  assert.deepEqual(D.S.nodes.map((n) => [n.id, n.parent]), [['r', null], ['a', null], ['b', null]]);
+  assert.equal(D.removeNode('s'), false);
+});
