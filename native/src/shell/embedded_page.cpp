@@ -1,22 +1,12 @@
 #include "shell/embedded_page.hpp"
 
+#include "shell/embed.hpp"
+
 #include <brotli/decode.h>
 
 #include <cstdint>
 
-// The build writes the compressed page; the assembler copies it into read-only
-// data, which is quicker to build than a generated array and keeps it byte-exact.
-asm(".section .rodata\n"
-    ".balign 16\n"
-    ".global zemvo_page_br\n"
-    "zemvo_page_br:\n"
-    ".incbin \"" ZEMVO_PAGE_BR "\"\n"
-    ".global zemvo_page_br_end\n"
-    "zemvo_page_br_end:\n"
-    ".previous\n");
-
-extern "C" const std::uint8_t zemvo_page_br[];
-extern "C" const std::uint8_t zemvo_page_br_end[];
+ZEMVO_EMBED(zemvo_page_br, ZEMVO_PAGE_BR)
 
 namespace zemvo::shell {
 
@@ -25,8 +15,9 @@ std::expected<std::string, std::string> embedded_page() {
     if (!state) return std::unexpected("out of memory");
 
     std::string out;
-    const std::uint8_t* next_in = zemvo_page_br;
-    std::size_t avail_in = static_cast<std::size_t>(zemvo_page_br_end - zemvo_page_br);
+    const auto compressed = zemvo_page_br_bytes();
+    const std::uint8_t* next_in = compressed.data();
+    std::size_t avail_in = compressed.size();
     BrotliDecoderResult r = BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT;
     while (r == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
         std::uint8_t chunk[1 << 16];

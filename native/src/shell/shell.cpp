@@ -5,6 +5,7 @@
 #include "shell/embedded_page.hpp"
 #include "shell/navigation_guard.hpp"
 #include "shell/page_scheme.hpp"
+#include "shell/window_icon.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -86,7 +87,7 @@ std::expected<void, std::string> run(const Dispatcher& dispatcher) {
     gtk_window_set_title(GTK_WINDOW(window), kWindowTitle);
     gtk_window_set_default_size(GTK_WINDOW(window), kInitialWidth, kInitialHeight);
     gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
-    gtk_window_set_icon_name(GTK_WINDOW(window), kAppId);
+    set_window_icon(GTK_WINDOW(window));
     // The size request on the view is what holds the inner size at its minimum.
     gtk_widget_set_size_request(GTK_WIDGET(view), kMinWidth, kMinHeight);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
