@@ -1,0 +1,109 @@
+// Shared helpers of the editor tests: seeded pages, reading the cards, the
+// toast and the saved document.
+import { openPage } from './browser.mjs';
+
+// Runs before the page's scripts. Seeds storage once per tab (a reload or a
+// return to the page keeps what the page wrote), counts writes of the map
+// key, and installs a stand-in bridge when asked.
+function prepare({ entries, bridge }) {
+  window.__mapWrites = [];
+  const set = Storage.prototype.setItem;
+  Storage.prototype.setItem = function (k, v) {
+    if (k === 'zemvo') window.__mapWrites.push(v);
+    return set.call(this, k, v);
+  };
+  if (!sessionStorage.getItem('__seeded')) {
+    sessionStorage.setItem('__seeded', '1');
+    for (const [k, v] of Object.entries(entries)) set.call(localStorage, k, v);
+  }
+  if (bridge) {
+    window.__calls = [];
+    window.__ZEMVO__ = {
+      invoke(name, args) {
+        window.__calls.push([name, args]);
+        const a = bridge[name];
+        if (!a) return Promise.reject('Unknown command');
+        return a.ok !== undefined ? Promise.resolve(a.ok) : Promise.reject(a.err);
+      },
+    };
+  }
+}
+
+export const rec = (id, type, x, y, extra = {}) => ({
+  id,
+  type,
+  name: extra.name ?? id,
+  ip: '',
+  mac: '',
+  x,
+  y,
+  on: false,
+  parent: null,
+  conn: 'auto',
+  det: '',
+  port: '',
+  user: '',
+  pass: '',
+  admin: '',
+  notes: '',
+  ...extra,
+});
+
+export const mapOf = (nodes, extra = {}) => JSON.stringify({ nodes, snap: true, seq: nodes.length + 1, ...extra });
+
+export async function open(browser, { map, entries = {}, bridge, viewport } = {}) {
+  const all = { ...entries };
+  if (map !== undefined) all.zemvo = typeof map === 'string' ? map : mapOf(map);
+  return openPage(browser, { init: prepare, initArg: { entries: all, bridge }, viewport });
+}
+
+export const cards = (page) =>
+  page.$$eval('#nodes .node', (els) =>
+    els.map((el) => ({
+      id: el.dataset.id,
+      x: parseFloat(el.style.left),
+      y: parseFloat(el.style.top),
+      name: el.querySelector('.nm').value,
+      ip: el.querySelector('.ip').value,
+      sel: el.classList.contains('sel'),
+      on: el.querySelector('.badge').classList.contains('on'),
+    })),
+  );
+
+export const card = async (page, id) => (await cards(page)).find((c) => c.id === id);
+
+export const toastText = (page) => page.$eval('#toast', (t) => (t.classList.contains('show') ? t.textContent : ''));
+
+// The document as the page last wrote it, once the save delay has passed.
+export async function saved(page) {
+  await page.waitForTimeout(260);
+  return JSON.parse(await page.evaluate(() => localStorage.getItem('zemvo')));
+}
+
+export const center = async (page, selector) => {
+  const b = await page.locator(selector).boundingBox();
+  return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
+};
+
+// A screen point for a canvas point.
+export async function screenOf(page, x, y) {
+  return page.evaluate(
+    ([x, y]) => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      const z = r.width / 2600;
+      return { x: r.left + x * z, y: r.top + y * z };
+    },
+    [x, y],
+  );
+}
+
+export async function drag(page, from, to, steps = 8) {
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps });
+  await page.mouse.up();
+}
+
+// The links layer as a list of "class@device" entries in drawing order.
+export const linkParts = (page) =>
+  page.$$eval('#links > *', (els) => els.map((el) => `${el.getAttribute('class')}@${el.dataset.id ?? ''}`));
