@@ -1,4 +1,5 @@
 // Start-up of the page, in its fixed order.
+import { isApp } from './bridge.js';
 import { fillIcons } from './icons.js';
 import { initToast } from './toast.js';
 import { setTheme, storedTheme } from './theme.js';
@@ -36,6 +37,8 @@ function wire() {
 }
 
 function start() {
+  // Whether the installed program's bridge was there when the page's script ran.
+  document.documentElement.classList.toggle('app', isApp());
   fillIcons(document);
   initToast(document.getElementById('toast'));
   wire();
