@@ -130,6 +130,10 @@ export function bindZoom() {
   wrap.addEventListener('pointerdown', (e) => {
     if (!(e.button === 1 || (e.button === 0 && isEmptyMap(e.target)))) return;
     e.preventDefault();
+    // Preventing the press also keeps the focus where it was; a card's field
+    // must still lose it, or the next zoom key would be typed into the name.
+    const focused = document.activeElement;
+    if (focused && focused !== document.body && wrap.contains(focused)) focused.blur();
     const x0 = e.clientX;
     const y0 = e.clientY;
     const l0 = wrap.scrollLeft;

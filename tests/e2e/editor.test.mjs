@@ -72,13 +72,19 @@ test('the carry-over from the earlier storage name', async () => {
 
 test('a burst of edits is written once, with its final state', async () => {
   const { context, page } = await open(browser, { map: [rec('r', 'router', 1100, 80)] });
-  await page.click('#nodes .node .nm');
-  await page.keyboard.press('End');
-  await page.keyboard.type('-one', { delay: 20 });
+  // Five edits in one go, as fast typing gives them.
+  await page.evaluate(() => {
+    const f = document.querySelector('#nodes .node .nm');
+    for (const ch of '-one') {
+      f.value += ch;
+      f.dispatchEvent(new Event('input', { bubbles: true }));
+    }
+    document.querySelector('#nodes .node .badge').click();
+  });
   await page.waitForTimeout(400);
   const writes = await page.evaluate(() => window.__mapWrites);
   assert.equal(writes.length, 1, 'one write for the whole burst');
-  assert.equal(JSON.parse(writes[0]).nodes[0].name, 'r-one');
+  assert.deepEqual([JSON.parse(writes[0]).nodes[0].name, JSON.parse(writes[0]).nodes[0].on], ['r-one', true]);
   await context.close();
 });
 

@@ -1,0 +1,411 @@
+// Editing on the canvas in a real browser: palette placement, moving, linking,
+// connection pills, the status badge, Delete, the keys, zooming and panning.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launch } from './browser.mjs';
+import { open, rec, cards, card, toastText, saved, center, screenOf, drag, linkParts } from './editor-kit.mjs';
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+const ROUTER = rec('r', 'router', 1100, 80, { on: true, name: 'Router' });
+const pal = (t) => `#palette .pal[data-t="${t}"]`;
+
+test('palette clicks place devices on free spots, selected, one Undo step each', async () => {
+  const { context, page, errors } = await open(browser, { map: [ROUTER] });
+  for (let i = 0; i < 8; i++) await page.click(pal(i === 7 ? 'router' : 'pc'));
+  const c = await cards(page);
+  assert.deepEqual(c.slice(1).map((x) => [x.x, x.y]), [
+    [60, 60], [210, 60], [360, 60], [510, 60], [660, 60], [810, 60], [960, 60], [1260, 60],
+  ]);
+  assert.deepEqual(c.map((x) => x.sel), [false, false, false, false, false, false, false, false, true]);
+  assert.deepEqual(c.map((x) => x.on), [true, false, false, false, false, false, false, false, true], 'only routers start online');
+  assert.equal(c[1].name, 'PC');
+  // A press that moves less than 5 px is a click too, and shows no ghost.
+  const p = await center(page, pal('nas'));
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  await page.mouse.move(p.x + 3, p.y + 2);
+  assert.equal(await page.$$eval('.palghost', (g) => g.length), 0);
+  await page.mouse.up();
+  assert.deepEqual(await card(page, (await cards(page))[9].id).then((x) => [x.x, x.y]), [1410, 60]);
+  for (let i = 0; i < 9; i++) await page.keyboard.press('Control+z');
+  assert.equal((await cards(page)).length, 1);
+  await page.keyboard.press('Control+z');
+  assert.equal(await toastText(page), 'Nothing to undo');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('dragging a kind onto the map places it under the drop point, snapped', async () => {
+  const cases = [
+    // zoom, drop at canvas point, card corner
+    ['1', [500, 300], [440, 260]],
+    ['2', [400, 250], [340, 210]],
+    ['0.5', [1003, 707], [940, 660]],
+  ];
+  for (const [zoom, [cx, cy], [x, y]] of cases) {
+    const { context, page } = await open(browser, { map: [ROUTER], entries: { 'zemvo-zoom': zoom } });
+    const from = await center(page, pal('switch'));
+    const to = await screenOf(page, cx, cy);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(from.x + 20, from.y + 20, { steps: 4 });
+    const ghost = await page.$eval('.palghost', (g) => [g.style.left, g.style.top, !!g.querySelector('svg.ic.dev')]);
+    assert.deepEqual(ghost, [`${from.x + 20}px`, `${from.y + 20}px`, true]);
+    await page.mouse.move(to.x, to.y, { steps: 6 });
+    await page.mouse.up();
+    assert.equal(await page.$$eval('.palghost', (g) => g.length), 0, 'the ghost is gone');
+    const c = await cards(page);
+    assert.deepEqual([c[1].x, c[1].y, c[1].name, c[1].sel], [x, y, 'Switch', true], `zoom ${zoom}`);
+    await context.close();
+  }
+});
+
+test('a drag released over the palette or the header places nothing and takes no snapshot', async () => {
+  const { context, page } = await open(browser, { map: [ROUTER] });
+  for (const target of [{ x: 95, y: 500 }, { x: 700, y: 20 }]) {
+    await drag(page, await center(page, pal('phone')), target);
+    assert.equal((await cards(page)).length, 1);
+  }
+  await page.click('#bUndo');
+  assert.equal(await toastText(page), 'Nothing to undo');
+  await context.close();
+});
+
+// A card is gripped at its icon, which is clear of the fields, badge and handle.
+const grip = (page, id) => center(page, `.node[data-id="${id}"] .ico`);
+
+test('moving a card snaps to 10 px, stops at 0, and takes one snapshot per drag', async () => {
+  const { context, page } = await open(browser, { map: [ROUTER, rec('a', 'pc', 300, 300)] });
+  const g = await grip(page, 'a');
+  await drag(page, g, { x: g.x + 123, y: g.y + 57 });
+  assert.deepEqual(await card(page, 'a').then((c) => [c.x, c.y, c.sel]), [420, 360, true]);
+  const g2 = await grip(page, 'a');
+  await drag(page, g2, { x: g2.x - 1000, y: g2.y - 1000 }, 12);
+  assert.deepEqual(await card(page, 'a').then((c) => [c.x, c.y]), [0, 0]);
+  assert.deepEqual((await saved(page)).nodes[1].x, 0);
+  // Snap off: the card follows the pointer exactly.
+  await page.click('#snap');
+  assert.equal((await saved(page)).snap, false);
+  const g3 = await grip(page, 'a');
+  await drag(page, g3, { x: g3.x + 77, y: g3.y + 33 });
+  assert.deepEqual(await card(page, 'a').then((c) => [c.x, c.y]), [77, 33]);
+  // Three drags, three Undo steps; the Snap box took none.
+  await page.keyboard.press('Control+z');
+  assert.deepEqual(await card(page, 'a').then((c) => [c.x, c.y]), [0, 0]);
+  assert.equal(await page.isChecked('#snap'), false);
+  await page.keyboard.press('Control+z');
+  await page.keyboard.press('Control+z');
+  assert.deepEqual(await card(page, 'a').then((c) => [c.x, c.y, c.sel]), [300, 300, false]);
+  await page.keyboard.press('Control+z');
+  assert.equal(await toastText(page), 'Nothing to undo');
+  await context.close();
+});
+
+test('a press without movement selects and saves but takes no snapshot; the canvas clears the selection', async () => {
+  const { context, page } = await open(browser, { map: [ROUTER, rec('a', 'pc', 300, 300), rec('b', 'pc', 600, 300)] });
+  const writes = () => page.evaluate(() => window.__mapWrites.length);
+  await page.mouse.click(...Object.values(await grip(page, 'a')));
+  assert.deepEqual((await cards(page)).map((c) => c.sel), [false, true, false]);
+  await page.waitForTimeout(260);
+  assert.equal(await writes(), 1, 'saved');
+  await page.mouse.click(...Object.values(await grip(page, 'b')));
+  assert.deepEqual((await cards(page)).map((c) => c.sel), [false, false, true]);
+  await page.waitForTimeout(260);
+  assert.equal(await writes(), 2, 'saved again');
+  const empty = await screenOf(page, 900, 600);
+  await page.mouse.click(empty.x, empty.y);
+  assert.deepEqual((await cards(page)).map((c) => c.sel), [false, false, false]);
+  await page.click('#bUndo');
+  assert.equal(await toastText(page), 'Nothing to undo');
+  await context.close();
+});
+
+const handle = (page, id) => center(page, `.node[data-id="${id}"] .handle`);
+
+async function wireTo(page, from, to) {
+  await page.hover(`.node[data-id="${from}"] .ico`);
+  await drag(page, await handle(page, from), await grip(page, to));
+}
+
+test('linking with the wiring handle: through a switch, an access point, straight to the router', async () => {
+  const map = [ROUTER, rec('s', 'switch', 300, 300, { name: 'Switch' }), rec('ap', 'ap', 700, 300, { name: 'AP' }), rec('m', 'mesh', 1100, 300, { name: 'Mesh' }), rec('p', 'phone', 500, 600, { name: 'Phone', on: true })];
+  const { context, page } = await open(browser, { map, viewport: { width: 1600, height: 1000 } });
+  const pillOf = (id) => page.$eval(`#links .cpill[data-id="${id}"]`, (g) => g.getAttribute('class'));
+  const cases = [
+    // target, toast, drawn parts of the phone, pill class
+    ['s', 'Phone → Switch', ['lk g@', 'hit@p', 'cpill g@p'], 'cpill g'],
+    ['ap', 'Phone → AP', ['wb g@', 'wl g on@', 'hit@p', 'cpill g@p'], 'cpill g'],
+    ['m', 'Phone → Mesh', ['wb g@', 'wl g on@', 'hit@p', 'cpill g@p'], 'cpill g'],
+    ['r', 'Phone → Router', ['lk g@', 'cpill g set@p'], 'cpill g set'],
+  ];
+  for (const [target, msg, parts, pill] of cases) {
+    await wireTo(page, 'p', target);
+    assert.equal(await toastText(page), msg);
+    const all = await linkParts(page);
+    assert.deepEqual(all.slice(all.length - parts.length), parts, target);
+    assert.equal(await pillOf('p'), pill);
+  }
+  const doc = await saved(page);
+  assert.deepEqual([doc.nodes[4].parent, doc.nodes[4].conn], [null, 'wired']);
+  // Each link took one Undo step.
+  await page.keyboard.press('Control+z');
+  assert.equal((await saved(page)).nodes[4].parent, 'm');
+  await context.close();
+});
+
+test('linking refuses loops and ignores releases off another card', async () => {
+  const map = [ROUTER, rec('a', 'switch', 300, 300, { name: 'A' }), rec('b', 'switch', 600, 300, { name: 'B', parent: 'a' }), rec('c', 'switch', 900, 300, { name: 'C', parent: 'b' })];
+  const { context, page } = await open(browser, { map });
+  for (const target of ['b', 'c']) {
+    await wireTo(page, 'a', target);
+    assert.equal(await toastText(page), "Can't link: that would make a loop");
+  }
+  await page.evaluate(() => document.getElementById('toast').classList.remove('show'));
+  await page.hover('.node[data-id="a"] .ico');
+  const h = await handle(page, 'a');
+  await drag(page, h, await screenOf(page, 900, 900));
+  assert.equal(await page.$$eval('#links .wire', (w) => w.length), 0, 'the temporary line is gone');
+  await drag(page, await handle(page, 'a'), await grip(page, 'a'));
+  await drag(page, await handle(page, 'a'), { x: 95, y: 400 });
+  assert.equal(await toastText(page), '');
+  await page.click('#bUndo');
+  assert.equal(await toastText(page), 'Nothing to undo');
+  await page.waitForTimeout(260);
+  assert.equal(await page.evaluate(() => window.__mapWrites.length), 0, 'nothing was saved');
+  await context.close();
+});
+
+test('the temporary wiring line follows the pointer', async () => {
+  const { context, page } = await open(browser, { map: [ROUTER, rec('a', 'pc', 300, 300)] });
+  await page.hover('.node[data-id="a"] .ico');
+  const h = await handle(page, 'a');
+  await page.mouse.move(h.x, h.y);
+  await page.mouse.down();
+  const to = await screenOf(page, 800, 700);
+  await page.mouse.move(to.x, to.y, { steps: 4 });
+  const w = await page.$eval('#links .wire', (l) => ['x1', 'y1', 'x2', 'y2'].map((a) => Math.round(+l.getAttribute(a))));
+  const a = await page.$eval('.node[data-id="a"]', (e) => [300 + e.offsetWidth / 2, 300 + e.offsetHeight / 2].map(Math.round));
+  assert.deepEqual(w, [...a, 800, 700]);
+  await page.mouse.up();
+  await context.close();
+});
+
+test('clicking a pill cycles the connection kind with its toasts', async () => {
+  const { context, page } = await open(browser, { map: [ROUTER, rec('p', 'phone', 400, 400, { name: 'Phone' })] });
+  const cycle = [
+    ['Phone: Wired (set by you)', 'cpill r set', 'lk r'],
+    ['Phone: Wireless (set by you)', 'cpill r set', 'wb r'],
+    ['Phone: Auto (wireless)', 'cpill r', 'wb r'],
+  ];
+  assert.equal(await page.getAttribute('#links .cpill', 'class'), 'cpill r');
+  assert.equal(await page.$eval('#links .cpill circle', (c) => getComputedStyle(c).strokeDasharray), '3px, 2px');
+  for (const [msg, pill, line] of cycle) {
+    await page.click('#links .cpill');
+    assert.equal(await toastText(page), msg);
+    assert.equal(await page.getAttribute('#links .cpill', 'class'), pill);
+    assert.equal((await linkParts(page))[0], line + '@');
+  }
+  assert.equal(await page.textContent('#links .cpill title'), 'Phone: Wireless (guess from the kind of device). Click to change.');
+  await context.close();
+});
+
+test('double-clicking an explicit link resets it to the router; implicit links have no hit line', async () => {
+  const map = [ROUTER, rec('s', 'switch', 300, 300), rec('p', 'pc', 300, 700, { parent: 's', conn: 'wifi' })];
+  const { context, page } = await open(browser, { map });
+  assert.equal(await page.$$eval('#links .hit', (h) => h.map((x) => x.dataset.id).join()), 'p');
+  const mid = await screenOf(page, 368, 560);
+  await page.mouse.dblclick(mid.x, mid.y);
+  assert.equal(await toastText(page), 'Link reset to router');
+  assert.equal(await page.$$eval('#links .hit', (h) => h.length), 0);
+  const doc = await saved(page);
+  assert.deepEqual([doc.nodes[2].parent, doc.nodes[2].conn], [null, 'wifi']);
+  await page.keyboard.press('Control+z');
+  assert.equal((await saved(page)).nodes[2].parent, 's');
+  await context.close();
+});
+
+test('the status badge toggles the device and the colour of its line', async () => {
+  const { context, page } = await open(browser, { map: [ROUTER, rec('p', 'pc', 300, 300, { on: false })] });
+  const state = () => page.evaluate(() => [
+    document.querySelector('.node[data-id="p"] .badge').className,
+    document.querySelector('.node[data-id="p"] .badge').title,
+    document.querySelector('#links .lk').getAttribute('class'),
+    getComputedStyle(document.querySelector('#links .lk')).stroke,
+  ]);
+  assert.deepEqual(await state(), ['badge off', 'Click to toggle', 'lk r', 'rgb(245, 66, 107)']);
+  await page.click('.node[data-id="p"] .badge');
+  assert.deepEqual(await state(), ['badge on', 'Click to toggle', 'lk g', 'rgb(61, 220, 132)']);
+  assert.equal((await card(page, 'p')).sel, false, 'the badge does not select');
+  assert.equal((await saved(page)).nodes[1].on, true);
+  await page.keyboard.press('Control+z');
+  assert.deepEqual((await state()).slice(0, 1), ['badge off']);
+  await context.close();
+});
+
+test('Delete removes the selected device; devices through it fall back to the router', async () => {
+  const map = [ROUTER, rec('s', 'switch', 300, 300), rec('a', 'pc', 200, 600, { parent: 's' }), rec('b', 'pc', 500, 600, { parent: 's' })];
+  const { context, page } = await open(browser, { map });
+  // In the name field Delete edits the text.
+  await page.click('.node[data-id="s"] .nm');
+  await page.keyboard.press('Home');
+  await page.keyboard.press('Delete');
+  assert.equal((await card(page, 's')).name, '');
+  assert.equal((await cards(page)).length, 4);
+  await page.mouse.click(...Object.values(await grip(page, 's')));
+  await page.keyboard.press('Delete');
+  assert.deepEqual((await cards(page)).map((c) => c.id), ['r', 'a', 'b']);
+  assert.equal(await toastText(page), '');
+  assert.deepEqual((await saved(page)).nodes.map((n) => n.parent), [null, null, null]);
+  assert.equal(await page.$$eval('#links .lk', (l) => l.length), 2);
+  // Ctrl+Shift+Z is not Undo.
+  await page.keyboard.press('Control+Shift+Z');
+  assert.equal((await cards(page)).length, 3);
+  await page.keyboard.press('Control+z');
+  assert.deepEqual((await cards(page)).map((c) => c.id), ['r', 's', 'a', 'b']);
+  assert.deepEqual((await saved(page)).nodes.map((n) => n.parent), [null, null, 's', 's']);
+  await context.close();
+});
+
+test('zoom keys, buttons and their limits; stored and restored', async () => {
+  const { context, page } = await open(browser, { map: [ROUTER] });
+  const pct = () => page.textContent('#zPct');
+  const seen = [];
+  for (let i = 0; i < 7; i++) {
+    await page.keyboard.press(i % 2 ? '=' : '+');
+    seen.push(await pct());
+  }
+  assert.deepEqual(seen, ['120%', '144%', '173%', '207%', '249%', '250%', '250%']);
+  await page.keyboard.press('0');
+  assert.equal(await pct(), '100%');
+  const out = [];
+  for (let i = 0; i < 8; i++) {
+    await page.click('#zOut');
+    out.push(await pct());
+  }
+  assert.deepEqual(out, ['83%', '69%', '58%', '48%', '40%', '33%', '30%', '30%']);
+  await page.click('#zPct');
+  await page.click('#zIn');
+  await page.keyboard.press('_');
+  await page.keyboard.press('-');
+  assert.equal(await pct(), '83%');
+  assert.equal(await page.evaluate(() => localStorage.getItem('zemvo-zoom')), String(1 / 1.2));
+  const size = await page.$eval('#sizer', (s) => [s.offsetWidth, s.offsetHeight]);
+  assert.deepEqual(size, [Math.round(2600 / 1.2), Math.round(1800 / 1.2)]);
+  // Titles of the zoom box.
+  assert.deepEqual(await page.$$eval('#zoom button', (b) => b.map((x) => [x.id, x.title])), [
+    ['zOut', 'Zoom out (-)'], ['zPct', 'Reset to 100% (0)'], ['zIn', 'Zoom in (+)'], ['zFit', 'Fit all devices (F)'],
+  ]);
+  // The keys do nothing while the Snap box has the focus or a dialog is open.
+  await page.focus('#snap');
+  await page.keyboard.press('+');
+  await page.evaluate(() => document.activeElement.blur());
+  await page.click('#bClear');
+  await page.keyboard.press('+');
+  await page.keyboard.press('Escape');
+  assert.equal(await pct(), '83%');
+  await page.reload();
+  assert.equal(await pct(), '83%');
+  await context.close();
+
+  for (const stored of ['3', 'big']) {
+    const o = await open(browser, { map: [ROUTER], entries: { 'zemvo-zoom': stored } });
+    assert.equal(await o.page.textContent('#zPct'), '100%', stored);
+    await o.context.close();
+  }
+});
+
+test('zooming holds the point under the pointer; the wheel zooms and never scrolls', async () => {
+  const { context, page } = await open(browser, { map: [ROUTER] });
+  await page.$eval('#wrap', (w) => w.scrollTo(400, 300));
+  const before = await screenOf(page, 900, 500);
+  await page.mouse.move(before.x, before.y);
+  await page.mouse.wheel(0, 100);
+  await page.waitForFunction(() => document.getElementById('zPct').textContent !== '100%');
+  assert.equal(await page.textContent('#zPct'), '90%');
+  const after = await screenOf(page, 900, 500);
+  assert.ok(Math.abs(after.x - before.x) < 1 && Math.abs(after.y - before.y) < 1, JSON.stringify([before, after]));
+  await page.mouse.wheel(0, -100);
+  await page.waitForFunction(() => document.getElementById('zPct').textContent === '100%');
+  // Zoom in by a key about the view's centre: the centre point stays.
+  const mid = await page.evaluate(() => {
+    const w = document.getElementById('wrap');
+    const r = w.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2, sl: w.scrollLeft, st: w.scrollTop };
+  });
+  await page.keyboard.press('+');
+  const scroll = await page.$eval('#wrap', (w) => [w.scrollLeft, w.scrollTop]);
+  const wr = await page.$eval('#wrap', (w) => w.getBoundingClientRect().toJSON());
+  const px = (mid.x - wr.left + mid.sl) / 1;
+  assert.ok(Math.abs(scroll[0] - (px * 1.2 - (mid.x - wr.left))) <= 1);
+  await context.close();
+});
+
+test('Fit frames the devices, at most 125%; on an empty map it resets to 100%', async () => {
+  const { context, page } = await open(browser, { map: [rec('a', 'pc', 60, 60)], viewport: { width: 1600, height: 1000 } });
+  await page.keyboard.press('f');
+  assert.equal(await page.textContent('#zPct'), '125%');
+  assert.deepEqual(await page.$eval('#wrap', (w) => [w.scrollLeft, w.scrollTop]), [0, 0]);
+  await page.click('#bClear');
+  await page.click('#clrYes');
+  await page.click('#zIn');
+  await page.click('#zFit');
+  assert.equal(await page.textContent('#zPct'), '100%');
+  await context.close();
+
+  const far = await open(browser, { map: [rec('a', 'pc', 100, 100), rec('b', 'pc', 2300, 1500)] });
+  await far.page.keyboard.press('F');
+  const fit = await far.page.evaluate(() => {
+    const w = document.getElementById('wrap');
+    const z = document.getElementById('canvas').getBoundingClientRect().width / 2600;
+    const b = document.querySelector('.node[data-id="b"]');
+    return { z, cw: w.clientWidth, ch: w.clientHeight, sl: w.scrollLeft, st: w.scrollTop, bw: b.offsetWidth, bh: b.offsetHeight };
+  });
+  const want = Math.max(0.3, Math.min(fit.cw / (2300 + fit.bw - 100 + 120), fit.ch / (1500 + fit.bh - 100 + 120)));
+  assert.ok(Math.abs(fit.z - want) < 1e-6, JSON.stringify(fit));
+  assert.ok(Math.abs(fit.sl - 40 * want) <= 1 && Math.abs(fit.st - 40 * want) <= 1);
+  await far.context.close();
+});
+
+test('dragging empty map pans; the middle button pans over a card too', async () => {
+  const { context, page } = await open(browser, { map: [ROUTER, rec('a', 'pc', 300, 300)] });
+  const start = await screenOf(page, 900, 600);
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  assert.equal(await page.$eval('#wrap', (w) => w.classList.contains('pan')), true);
+  await page.mouse.move(start.x - 150, start.y - 100, { steps: 5 });
+  await page.mouse.up();
+  assert.deepEqual(await page.$eval('#wrap', (w) => [w.scrollLeft, w.scrollTop, w.classList.contains('pan')]), [150, 100, false]);
+  const g = await grip(page, 'a');
+  await page.mouse.move(g.x, g.y);
+  await page.mouse.down({ button: 'middle' });
+  await page.mouse.move(g.x - 50, g.y - 20, { steps: 3 });
+  await page.mouse.up({ button: 'middle' });
+  assert.deepEqual(await page.$eval('#wrap', (w) => [w.scrollLeft, w.scrollTop]), [200, 120]);
+  assert.deepEqual(await card(page, 'a').then((c) => [c.x, c.y]), [300, 300], 'the card stayed');
+  await context.close();
+});
+
+test('the card fields save the text as typed, without a snapshot', async () => {
+  const { context, page } = await open(browser, { map: [ROUTER, rec('a', 'pc', 300, 300)] });
+  await page.fill('.node[data-id="a"] .ip', ' 192.168.1.7 ');
+  await page.fill('.node[data-id="a"] .nm', 'Desk <PC>');
+  const doc = await saved(page);
+  assert.deepEqual([doc.nodes[1].ip, doc.nodes[1].name], [' 192.168.1.7 ', 'Desk <PC>']);
+  // A press on empty map takes the focus out of the field: the keys act on
+  // the map again instead of typing into the name.
+  const empty = await screenOf(page, 900, 600);
+  await page.mouse.click(empty.x, empty.y);
+  await page.keyboard.press('+');
+  assert.equal(await page.textContent('#zPct'), '120%');
+  assert.equal((await card(page, 'a')).name, 'Desk <PC>');
+  await page.keyboard.press('Control+z');
+  assert.equal(await toastText(page), 'Nothing to undo', 'typing on a card takes no snapshot');
+  await context.close();
+});
