@@ -1,10 +1,13 @@
 #include "commands.hpp"
 
+#include "discovery/commands.hpp"
+
 namespace zemvo {
 
 CommandTable make_command_table() {
     CommandTable table;
     // Each module adds its own commands here, one call per module.
+    register_discovery_commands(table);
     return table;
 }
 

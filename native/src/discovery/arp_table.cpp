@@ -1,0 +1,71 @@
+#include "discovery/arp_table.hpp"
+
+#include "discovery/ipv4.hpp"
+#include "discovery/text.hpp"
+
+#include <algorithm>
+
+namespace zemvo::discovery {
+namespace {
+
+bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+bool mac_char(char c) { return is_hex(c) || c == ':' || c == '-'; }
+
+std::vector<std::string_view> split(std::string_view s, char sep) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = s.find(sep, start);
+        pieces.push_back(s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return pieces;
+        start = end + 1;
+    }
+}
+
+bool wanted(const ArpRow& row, std::string_view prefix, const std::vector<ArpRow>& earlier) {
+    const unsigned long octet = last_octet(row.address);
+    return row.address.starts_with(prefix) && octet != 0 && octet != 255 && row.mac != "ff:ff:ff:ff:ff:ff" &&
+           !row.mac.starts_with("01:00:5e") &&
+           std::none_of(earlier.begin(), earlier.end(), [&](const ArpRow& r) { return r.address == row.address; });
+}
+
+}  // namespace
+
+std::optional<std::string> normalise_mac(std::string_view token) {
+    while (!token.empty() && !mac_char(token.front())) token.remove_prefix(1);
+    while (!token.empty() && !mac_char(token.back())) token.remove_suffix(1);
+
+    const auto pieces = split(token, token.find('-') != std::string_view::npos ? '-' : ':');
+    if (pieces.size() != 6) return std::nullopt;
+    std::string mac;
+    for (std::string_view piece : pieces) {
+        if (piece.empty() || piece.size() > 2 || !std::all_of(piece.begin(), piece.end(), is_hex)) return std::nullopt;
+        if (!mac.empty()) mac += ':';
+        if (piece.size() == 1) mac += '0';
+        mac += to_lower_ascii(piece);
+    }
+    return mac;
+}
+
+std::vector<ArpRow> parse_arp_table(std::string_view output, std::string_view subnet_prefix) {
+    std::vector<ArpRow> rows;
+    for (std::string_view line : split_lines(output)) {
+        std::optional<std::string> address, mac;
+        for (std::string_view token : split_tokens(line, "()")) {
+            if (!address) {
+                if (is_ipv4(token)) address = std::string(token);
+            } else if (!mac) {
+                mac = normalise_mac(token);
+            } else {
+                break;
+            }
+        }
+        if (!address || !mac) continue;
+        ArpRow row{std::move(*address), std::move(*mac)};
+        if (wanted(row, subnet_prefix, rows)) rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace zemvo::discovery

@@ -1,0 +1,22 @@
+#include "discovery/commands.hpp"
+
+#include "bridge/runtime.hpp"
+#include "discovery/probes.hpp"
+#include "discovery/scan.hpp"
+
+namespace zemvo {
+
+void register_discovery_commands(CommandTable& table) {
+    table.add_task("scan_network", {}, [](Args, Runtime& rt) -> asio::awaitable<Answer> {
+        co_return co_await discovery::scan_network(rt.blocking_executor());
+    });
+    table.add_task("ping_hosts", {{"ips", ArgType::string_array}}, [](Args a, Runtime&) -> asio::awaitable<Answer> {
+        auto ex = co_await asio::this_coro::executor;
+        co_return co_await discovery::ping_hosts(a.texts(0), ex);
+    });
+    table.add_task("ping_device", {{"ip", ArgType::string}}, [](Args a, Runtime&) -> asio::awaitable<Answer> {
+        co_return co_await discovery::ping_device(a.text(0));
+    });
+}
+
+}  // namespace zemvo

@@ -1,0 +1,9 @@
+#pragma once
+#include "bridge/command_table.hpp"
+
+namespace zemvo {
+
+// scan_network, ping_hosts and ping_device, all task commands.
+void register_discovery_commands(CommandTable& table);
+
+}  // namespace zemvo

@@ -1,0 +1,81 @@
+#pragma once
+// Fan-out and limiting for the sweep and the name lookups.
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/experimental/concurrent_channel.hpp>
+#include <asio/use_awaitable.hpp>
+
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zemvo::discovery {
+
+// A channel carrying no value. (This Asio's channel traits cannot take a
+// signature of the error code alone, so a dummy int rides along.)
+using Signal = asio::experimental::concurrent_channel<void(asio::error_code, int)>;
+
+// Starts every task at once, each as its own task on `ex`, and waits for all of
+// them. Results keep the order of `tasks`; a task that ended abnormally (threw
+// or was cancelled) leaves its place empty.
+template <typename T>
+asio::awaitable<std::vector<std::optional<T>>> fan_out(asio::any_io_executor ex,
+                                                       std::vector<asio::awaitable<T>> tasks) {
+    struct State {
+        State(asio::any_io_executor e, std::size_t n) : results(n), pending(n), done(e, 1) {}
+        std::vector<std::optional<T>> results;
+        std::atomic<std::size_t> pending;
+        Signal done;
+    };
+    if (tasks.empty()) co_return std::vector<std::optional<T>>{};
+
+    auto state = std::make_shared<State>(ex, tasks.size());
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        asio::co_spawn(ex, std::move(tasks[i]), [state, i](std::exception_ptr e, T value) {
+            if (!e) state->results[i] = std::move(value);
+            // The last one out wakes the waiter; the channel's lock publishes
+            // every slot written before.
+            if (state->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) state->done.try_send(asio::error_code{}, 0);
+        });
+    }
+    co_await state->done.async_receive(asio::use_awaitable);
+    co_return std::move(state->results);
+}
+
+// A counting limiter: at most `permits` holders at once; waiters suspend.
+class Limiter : public std::enable_shared_from_this<Limiter> {
+public:
+    class Permit {
+    public:
+        explicit Permit(std::shared_ptr<Limiter> owner) : owner_(std::move(owner)) {}
+        Permit(Permit&&) = default;
+        Permit& operator=(Permit&&) = delete;
+        ~Permit() {
+            if (owner_) owner_->slots_.try_receive([](asio::error_code, int) {});
+        }
+
+    private:
+        std::shared_ptr<Limiter> owner_;
+    };
+
+    static std::shared_ptr<Limiter> make(asio::any_io_executor ex, std::size_t permits) {
+        return std::shared_ptr<Limiter>(new Limiter(std::move(ex), permits));
+    }
+
+    asio::awaitable<Permit> acquire() {
+        co_await slots_.async_send(asio::error_code{}, 0, asio::use_awaitable);
+        co_return Permit(shared_from_this());
+    }
+
+private:
+    Limiter(asio::any_io_executor ex, std::size_t permits) : slots_(std::move(ex), permits) {}
+
+    // Each holder occupies one place in the channel's buffer.
+    Signal slots_;
+};
+
+}  // namespace zemvo::discovery

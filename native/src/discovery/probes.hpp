@@ -1,0 +1,26 @@
+#pragma once
+// The reachability commands: a quick check of many addresses and a four-echo
+// report for one.
+#include "bridge/json.hpp"
+#include "discovery/ping_output.hpp"
+
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+
+#include <string>
+#include <vector>
+
+namespace zemvo::discovery {
+
+inline constexpr std::string_view invalid_ipv4_text = "That is not a valid IPv4 address.";
+
+// [[address as passed, answered], ...] in the order given.
+asio::awaitable<Json> ping_hosts(std::vector<std::string> ips, asio::any_io_executor ex);
+
+// The ping report, members in name order: avg, max, min, ok, received, sent;
+// or error, ok for text that is not an IPv4 address.
+asio::awaitable<Json> ping_device(std::string ip);
+
+Json ping_report(const PingOutput& ping);
+
+}  // namespace zemvo::discovery

@@ -1,0 +1,136 @@
+#include "discovery/text.hpp"
+
+#include <cstdint>
+
+namespace zemvo::discovery {
+namespace {
+
+constexpr std::string_view replacement = "\xEF\xBF\xBD";
+
+bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Length of the well-formed sequence at the start of `s`, or 0 with `bad` set to
+// how many bytes form its maximal ill-formed prefix (at least 1).
+std::size_t sequence_length(std::string_view s, std::size_t& bad) {
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    std::size_t need;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (b0 < 0x80) return 1;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        need = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 3;
+        if (b0 == 0xE0) lo = 0xA0;  // overlong
+        if (b0 == 0xED) hi = 0x9F;  // surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 4;
+        if (b0 == 0xF0) lo = 0x90;  // overlong
+        if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
+    } else {
+        bad = 1;
+        return 0;
+    }
+    std::size_t i = 1;
+    for (; i < need && i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const bool ok = i == 1 ? (b >= lo && b <= hi) : continuation(b);
+        if (!ok) break;
+    }
+    if (i == need) return need;
+    bad = i;
+    return 0;
+}
+
+// The code point at the start of well-formed `s` of length `n`.
+std::uint32_t code_point(std::string_view s, std::size_t n) {
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    if (n == 1) return b0;
+    std::uint32_t cp = b0 & (0xFF >> (n + 1));
+    for (std::size_t i = 1; i < n; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    return cp;
+}
+
+// The Unicode White_Space property.
+bool is_white_space(std::uint32_t cp) {
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000;
+}
+
+}  // namespace
+
+std::string decode_utf8_lossy(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t bad = 0;
+        const std::size_t n = sequence_length(bytes.substr(i), bad);
+        if (n) {
+            out.append(bytes.substr(i, n));
+            i += n;
+        } else {
+            out.append(replacement);
+            i += bad;
+        }
+    }
+    return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t bad = 0;
+        const std::size_t n = sequence_length(bytes.substr(i), bad);
+        if (!n) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string_view> split_tokens(std::string_view text, std::string_view extra) {
+    std::vector<std::string_view> tokens;
+    std::size_t start = 0, i = 0;
+    auto flush = [&](std::size_t end) {
+        if (end > start) tokens.push_back(text.substr(start, end - start));
+    };
+    while (i < text.size()) {
+        std::size_t bad = 0;
+        std::size_t n = sequence_length(text.substr(i), bad);
+        const bool separator = n ? (is_white_space(code_point(text.substr(i), n)) ||
+                                    (n == 1 && extra.find(text[i]) != std::string_view::npos))
+                                 : false;
+        if (!n) n = bad;
+        if (separator) {
+            flush(i);
+            start = i + n;
+        }
+        i += n;
+    }
+    flush(text.size());
+    return tokens;
+}
+
+std::string to_lower_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+}  // namespace zemvo::discovery

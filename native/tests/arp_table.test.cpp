@@ -1,0 +1,108 @@
+#include "discovery/arp_table.hpp"
+
+#include "support/test_data.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zemvo::discovery {
+namespace {
+
+using zemvo::test_support::test_data;
+using Rows = std::vector<ArpRow>;
+
+TEST(ParseArpTable, ReadsWindowsArpOutputForOneSubnet) {
+    const std::string output = test_data("windows/arp-a.txt");
+    EXPECT_EQ(parse_arp_table(output, "192.168.1."), (Rows{
+                                                          {"192.168.1.1", "a4:91:b1:0c:22:10"},
+                                                          {"192.168.1.10", "b8:27:eb:3c:4d:02"},
+                                                          {"192.168.1.42", "da:a1:19:5e:00:64"},
+                                                          {"192.168.1.100", "24:0a:c4:11:22:0a"},
+                                                      }));
+    // The second interface's block holds only broadcast and multicast rows.
+    EXPECT_EQ(parse_arp_table(output, "172.25.127."), Rows{});
+}
+
+TEST(ParseArpTable, ReadsLinuxNeighbourOutputCapturedOnTheTestNetwork) {
+    // Rows without a hardware address (FAILED, INCOMPLETE) give nothing; the
+    // other interface's permanent neighbour is outside the subnet.
+    const std::string output = test_data("linux/ip-neigh.txt");
+    EXPECT_EQ(parse_arp_table(output, "192.0.2."), (Rows{
+                                                       {"192.0.2.200", "00:11:32:00:02:00"},
+                                                       {"192.0.2.17", "02:5e:10:00:00:17"},
+                                                       {"192.0.2.5", "00:1b:a9:00:00:05"},
+                                                       {"192.0.2.150", "00:09:df:00:01:50"},
+                                                       {"192.0.2.37", "dc:a6:32:00:00:37"},
+                                                       {"192.0.2.100", "da:a1:19:00:11:22"},
+                                                       {"192.0.2.254", "3c:52:82:00:00:fe"},
+                                                       {"192.0.2.10", "24:0a:c4:00:11:22"},
+                                                       {"192.0.2.1", "3c:52:82:00:00:01"},
+                                                       {"192.0.2.42", "2c:cf:67:00:00:42"},
+                                                       {"192.0.2.64", "a4:cf:12:00:00:64"},
+                                                       {"192.0.2.2", "b8:27:eb:12:34:56"},
+                                                   }));
+    EXPECT_EQ(parse_arp_table(output, "198.51.100."), (Rows{{"198.51.100.9", "b8:27:eb:99:99:99"}}));
+}
+
+TEST(ParseArpTable, KeepsOnlyUsableRowsOfTheSubnet) {
+    struct Case {
+        const char* what;
+        const char* output;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"single-digit groups are padded", "  192.168.1.7    a-b-c-d-e-f    dynamic", {{"192.168.1.7", "0a:0b:0c:0d:0e:0f"}}},
+        {"broadcast address and hardware address", "  192.168.1.255  ff-ff-ff-ff-ff-ff  static", {}},
+        {"broadcast hardware address on a host address", "  192.168.1.9  ff-ff-ff-ff-ff-ff  static", {}},
+        {"network address", "  192.168.1.0  00-11-22-33-44-55  dynamic", {}},
+        {"multicast", "  224.0.0.22  01-00-5e-00-00-16  static", {}},
+        {"multicast hardware address inside the prefix", "  192.168.1.8  01-00-5e-00-00-08  static", {}},
+        {"the trailing dot keeps a longer third octet out", "  192.168.10.5  00-11-22-33-44-55  dynamic", {}},
+        {"first line of a repeated address wins",
+         "  192.168.1.20  00-11-22-33-44-55  dynamic\n  192.168.1.20  66-77-88-99-aa-bb  dynamic",
+         {{"192.168.1.20", "00:11:22:33:44:55"}}},
+        {"a second address-shaped token is no hardware address", "192.168.1.30 192.168.1.31 00-11-22-33-44-55",
+         {{"192.168.1.30", "00:11:22:33:44:55"}}},
+        {"an address with a leading zero is not an address", "192.168.1.030 00-11-22-33-44-55", {}},
+        {"net-tools form with parentheses", "? (192.168.1.40) at 3c:71:bf:aa:bb:cc [ether] on wlan0",
+         {{"192.168.1.40", "3c:71:bf:aa:bb:cc"}}},
+        {"interface line has no hardware address", "Interface: 192.168.1.23 --- 0x7", {}},
+        {"empty output", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parse_arp_table(c.output, "192.168.1."), c.rows);
+    }
+}
+
+TEST(NormaliseMac, GivesSixLowerCaseTwoDigitGroupsOrNothing) {
+    struct Case {
+        const char* token;
+        std::optional<std::string> mac;
+    };
+    const Case cases[] = {
+        {"a4-CF-12-0B-3C-5D", "a4:cf:12:0b:3c:5d"},
+        {"[a:b:c:d:e:f]", "0a:0b:0c:0d:0e:0f"},
+        {"B8:27:EB:12:34:56", "b8:27:eb:12:34:56"},
+        {"aabb.ccdd.eeff", std::nullopt},
+        {"0xb", std::nullopt},
+        {"---", std::nullopt},
+        {"dynamic", std::nullopt},
+        {"lladdr", std::nullopt},
+        {"REACHABLE", std::nullopt},
+        {"FAILED", std::nullopt},
+        {"00:11:22:33:44", std::nullopt},
+        {"00:11:22:33:44:55:66", std::nullopt},
+        {"001:11:22:33:44:55", std::nullopt},
+        {"00:11::33:44:55", std::nullopt},
+        {"00-11:22-33-44-55", std::nullopt},
+        {"0g:11:22:33:44:55", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        EXPECT_EQ(normalise_mac(c.token), c.mac);
+    }
+}
+
+}  // namespace
+}  // namespace zemvo::discovery

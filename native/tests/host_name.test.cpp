@@ -1,0 +1,68 @@
+#include "discovery/host_name.hpp"
+
+#include "support/run_task.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+namespace zemvo::discovery {
+namespace {
+
+using zemvo::test_support::run_task;
+
+TEST(LookupHostName, GivesUpAfterTheWaitWhileTheBlockedLookupGoesOnInItsThread) {
+    Runtime rt(2, 2);
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    std::atomic<bool> resolver_returned{false};
+    NameResolver stuck = [&, released](const std::string&) {
+        released.wait();  // a name server that never answers
+        resolver_returned = true;
+        return std::string("late.lan");
+    };
+    EXPECT_EQ(run_task(rt, lookup_host_name("192.168.1.77", rt.blocking_executor(), stuck)), "");
+    EXPECT_FALSE(resolver_returned.load());
+    release.set_value();
+}
+
+TEST(LookupHostName, AsksTheResolverOnlyForIPAddresses) {
+    Runtime rt(2, 2);
+    std::vector<std::string> asked;
+    std::mutex m;
+    NameResolver record = [&](const std::string& address) {
+        std::lock_guard lock(m);
+        asked.push_back(address);
+        return "name-of-" + address;
+    };
+    struct Case {
+        const char* address;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"192.168.1.20", "name-of-192.168.1.20"},
+        {"fe80::1", "name-of-fe80::1"},
+        {"printer.lan", ""},
+        {"192.168.1.020", ""},
+        {" 192.168.1.20", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(run_task(rt, lookup_host_name(c.address, rt.blocking_executor(), record)), c.name);
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"192.168.1.20", "fe80::1"}));
+
+    NameResolver failing = [](const std::string&) -> std::string { throw std::runtime_error("resolver broke"); };
+    EXPECT_EQ(run_task(rt, lookup_host_name("192.168.1.20", rt.blocking_executor(), failing)), "");
+}
+
+TEST(ReverseName, AsksTheSystemForTheName) {
+    // Loopback only: the system's hosts file names it.
+    EXPECT_EQ(reverse_name("127.0.0.1"), "localhost");
+    EXPECT_EQ(reverse_name("not an address"), "");
+}
+
+}  // namespace
+}  // namespace zemvo::discovery

@@ -1,0 +1,60 @@
+#include "discovery/scan.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zemvo::discovery {
+namespace {
+
+using Devices = std::vector<Device>;
+
+TEST(MergeDevices, NeighboursThenAnswersThenThisComputerInAddressOrder) {
+    struct Case {
+        const char* what;
+        std::vector<ArpRow> neighbours;
+        SweepResult sweep;
+        Devices devices;
+    };
+    const Case cases[] = {
+        {"nothing answers, nothing listed: this computer alone", {}, {{"192.168.1.1", false}},
+         {{"192.168.1.23", ""}}},
+        {"numeric order, not text order",
+         {{"192.168.1.100", "aa:00:00:00:00:64"}, {"192.168.1.10", "aa:00:00:00:00:0a"}},
+         {{"192.168.1.2", true}, {"192.168.1.1", true}},
+         {{"192.168.1.1", ""}, {"192.168.1.2", ""}, {"192.168.1.10", "aa:00:00:00:00:0a"}, {"192.168.1.23", ""},
+          {"192.168.1.100", "aa:00:00:00:00:64"}}},
+        {"a listed device that ignores ping keeps its hardware address; one that answers but is not listed has none",
+         {{"192.168.1.37", "dc:a6:32:00:00:37"}}, {{"192.168.1.37", false}, {"192.168.1.50", true}},
+         {{"192.168.1.23", ""}, {"192.168.1.37", "dc:a6:32:00:00:37"}, {"192.168.1.50", ""}}},
+        {"this computer, answering and listed, appears once with its listed address",
+         {{"192.168.1.23", "00:1e:06:00:00:23"}}, {{"192.168.1.23", true}},
+         {{"192.168.1.23", "00:1e:06:00:00:23"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(merge_devices(c.neighbours, c.sweep, "192.168.1.23"), c.devices);
+    }
+}
+
+TEST(HostEntry, MembersInOrderWithIdentityFromTheHardwareAddress) {
+    struct Case {
+        Device device;
+        const char* hostname;
+        const char* json;
+    };
+    const Case cases[] = {
+        {{"192.168.1.23", ""}, "laptop.lan",
+         R"({"ip":"192.168.1.23","mac":"","vendor":"","hostname":"laptop.lan","private_mac":false,"link":"","is_self":true,"online":true})"},
+        {{"192.168.1.2", "b8:27:eb:12:34:56"}, "pi.lan",
+         R"({"ip":"192.168.1.2","mac":"b8:27:eb:12:34:56","vendor":"Raspberry Pi","hostname":"pi.lan","private_mac":false,"link":"","is_self":false,"online":true})"},
+        {{"192.168.1.10", "24:0a:c4:00:11:22"}, "",
+         R"({"ip":"192.168.1.10","mac":"24:0a:c4:00:11:22","vendor":"Espressif","hostname":"","private_mac":false,"link":"wifi","is_self":false,"online":true})"},
+        {{"192.168.1.100", "da:a1:19:00:11:22"}, "192.168.1.100",
+         R"({"ip":"192.168.1.100","mac":"da:a1:19:00:11:22","vendor":"","hostname":"","private_mac":true,"link":"wifi","is_self":false,"online":true})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(to_json_text(host_entry(c.device, c.hostname, "192.168.1.23")), c.json);
+    }
+}
+
+}  // namespace
+}  // namespace zemvo::discovery
