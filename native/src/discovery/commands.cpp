@@ -4,6 +4,8 @@
 #include "discovery/probes.hpp"
 #include "discovery/scan.hpp"
 
+#include <asio/this_coro.hpp>
+
 namespace zemvo {
 
 void register_discovery_commands(CommandTable& table) {

@@ -19,15 +19,20 @@ asio::awaitable<Json> ping_hosts(std::vector<std::string> ips, asio::any_io_exec
 
 Json ping_report(const PingOutput& ping) {
     const auto& t = ping.times;
-    const auto or_null = [&](double value) { return t.empty() ? Json(nullptr) : Json(value); };
-    const double sum = std::accumulate(t.begin(), t.end(), 0.0);
     Json report = Json::object();
-    report["avg"] = or_null(t.empty() ? 0 : sum / static_cast<double>(t.size()));
-    report["max"] = or_null(t.empty() ? 0 : *std::max_element(t.begin(), t.end()));
-    report["min"] = or_null(t.empty() ? 0 : *std::min_element(t.begin(), t.end()));
+    if (t.empty()) {
+        report["avg"] = nullptr;
+        report["max"] = nullptr;
+        report["min"] = nullptr;
+    } else {
+        const auto [lowest, highest] = std::minmax_element(t.begin(), t.end());
+        report["avg"] = std::accumulate(t.begin(), t.end(), 0.0) / static_cast<double>(t.size());
+        report["max"] = *highest;
+        report["min"] = *lowest;
+    }
     report["ok"] = ping.received > 0;
     report["received"] = ping.received;
-    report["sent"] = 4;
+    report["sent"] = 4;  // whatever happened, also when ping could not run
     return report;
 }
 
