@@ -1,5 +1,6 @@
 #include "commands.hpp"
 
+#include "actions/action_commands.hpp"
 #include "discovery/commands.hpp"
 
 namespace zemvo {
@@ -7,6 +8,7 @@ namespace zemvo {
 CommandTable make_command_table() {
     CommandTable table;
     // Each module adds its own commands here, one call per module.
+    register_action_commands(table);
     register_discovery_commands(table);
     return table;
 }

@@ -1,0 +1,21 @@
+#include "actions/browser_launcher.hpp"
+
+#include "actions/trim.hpp"
+#include "discovery/ipv4.hpp"
+
+namespace zemvo::actions {
+
+std::optional<std::string> page_address(std::string_view ip, bool https) {
+    // The strict form is already the dotted-quad form, so the text is the address.
+    const std::string_view address = trim_space(ip);
+    if (!discovery::is_ipv4(address)) return std::nullopt;
+    return std::string(https ? "https://" : "http://") + std::string(address);
+}
+
+Answer open_browser(const Launcher& launcher, std::string_view ip, std::string_view choice, bool https) {
+    const auto url = page_address(ip, https);
+    if (!url) return fail(address_rejected);
+    return start_first(launcher, platform::browser_calls(choice, *url));
+}
+
+}  // namespace zemvo::actions

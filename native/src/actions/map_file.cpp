@@ -1,0 +1,26 @@
+#include "actions/map_file.hpp"
+
+#include "discovery/text.hpp"
+#include "platform/documents.hpp"
+
+namespace zemvo::actions {
+
+std::string path_text(const std::filesystem::path& path) { return discovery::decode_utf8_lossy(path.string()); }
+
+Answer export_map(const std::optional<std::filesystem::path>& folder, std::string_view text) {
+    if (!folder) return fail(unknown_path);
+    const auto path = *folder / map_file_name;
+    if (auto written = platform::replace_file(path, text); !written) return fail(written.error());
+    return Json(path_text(path));
+}
+
+Answer import_map(const std::optional<std::filesystem::path>& folder) {
+    if (!folder) return fail(unknown_path);
+    const auto path = *folder / map_file_name;
+    auto text = platform::read_file(path);
+    if (!text) return fail("Couldn't read " + path_text(path) + ": " + text.error());
+    if (!discovery::is_valid_utf8(*text)) return fail("Couldn't read " + path_text(path) + ": stream did not contain valid UTF-8");
+    return Json(std::move(*text));
+}
+
+}  // namespace zemvo::actions

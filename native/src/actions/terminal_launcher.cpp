@@ -1,0 +1,43 @@
+#include "actions/terminal_launcher.hpp"
+
+#include "actions/trim.hpp"
+#include "discovery/ipv4.hpp"
+
+#include <algorithm>
+
+namespace zemvo::actions {
+
+namespace {
+
+constexpr std::size_t max_user_length = 64;
+
+bool user_char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+           c == '-';
+}
+
+}  // namespace
+
+std::optional<Session> make_session(std::string_view kind, std::string_view ip, std::string_view user) {
+    if (!discovery::is_ipv4(ip)) return std::nullopt;
+    user = trim_space(user);
+    if (user.size() > max_user_length) return std::nullopt;
+    // Only these characters, and no leading "-": the name reaches ssh as its
+    // own argument, where it must never read as an option.
+    if (!std::all_of(user.begin(), user.end(), user_char) || user.starts_with('-')) return std::nullopt;
+    if (kind != "ssh" && kind != "telnet") return std::nullopt;
+
+    const std::string address(ip);
+    if (kind == "ssh") {
+        return Session{"SSH " + address, {"ssh", user.empty() ? address : std::string(user) + "@" + address}};
+    }
+    return Session{"TELNET " + address, {"telnet", address}};
+}
+
+Answer open_terminal(const Launcher& launcher, std::string_view kind, std::string_view ip, std::string_view user) {
+    const auto session = make_session(kind, ip, user);
+    if (!session) return fail(session_rejected);
+    return start_first(launcher, platform::terminal_calls(session->title, session->command));
+}
+
+}  // namespace zemvo::actions

@@ -1,0 +1,126 @@
+#include "platform/launch.hpp"
+
+#include "platform/system_error.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace zemvo::platform {
+
+namespace {
+
+// A regular file this process may execute.
+int check_executable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return EACCES;
+    if (::access(path.c_str(), X_OK) != 0) return errno;
+    return 0;
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> find_program_in(std::string_view name, std::string_view search_path) {
+    if (name.empty()) return std::unexpected(system_error_text(ENOENT));
+    if (name.find('/') != std::string_view::npos) {
+        std::string path(name);
+        if (const int err = check_executable(path)) return std::unexpected(system_error_text(err));
+        return path;
+    }
+    // Same reading of PATH as execvp: folders split at ":", an empty one meaning
+    // the current folder.
+    std::size_t start = 0;
+    while (start <= search_path.size()) {
+        std::size_t end = search_path.find(':', start);
+        if (end == std::string_view::npos) end = search_path.size();
+        const std::string_view folder = search_path.substr(start, end - start);
+        std::string path = folder.empty() ? std::string(".") : std::string(folder);
+        path += '/';
+        path += name;
+        if (check_executable(path) == 0) return path;
+        start = end + 1;
+    }
+    return std::unexpected(system_error_text(ENOENT));
+}
+
+std::expected<std::string, std::string> find_program(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    return find_program_in(name, path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
+}
+
+std::expected<void, std::string> start_detached(const std::string& path, const std::vector<std::string>& args) {
+    // Everything the children need is built here: between fork and exec only
+    // async-signal-safe calls are allowed, as other threads may hold locks.
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 2);
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    // The grandchild reports a failed exec through this pipe; a successful exec
+    // closes it (close-on-exec), so end of file means "started".
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return std::unexpected(last_system_error_text());
+
+    // Double fork: the program is re-parented at once, so it never waits as a
+    // zombie for this process to reap it, and a new session keeps it alive when
+    // the terminal this program was started from goes away.
+    const pid_t middle = ::fork();
+    if (middle == 0) {
+        ::close(report[0]);
+        ::setsid();
+        const pid_t program = ::fork();
+        if (program != 0) {
+            if (program < 0) {
+                const int err = errno;
+                (void)!::write(report[1], &err, sizeof err);
+            }
+            ::_exit(0);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        ::sigaction(SIGPIPE, &dfl, nullptr);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        // No descriptor of this program (the page's bridge, a scan's pipes)
+        // leaks into the browser or terminal.
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        ::execve(path.c_str(), argv.data(), environ);
+        const int err = errno;
+        (void)!::write(report[1], &err, sizeof err);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    if (middle < 0) {
+        const int err = errno;
+        ::close(report[0]);
+        return std::unexpected(system_error_text(err));
+    }
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    int err = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(report[0], &err, sizeof err);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof err)) return std::unexpected(system_error_text(err));
+    return {};
+}
+
+}  // namespace zemvo::platform

@@ -1,0 +1,136 @@
+// The device actions as the page reaches them: through the command table, and
+// through the real dispatcher in its own process (zemvo-invoke) with stand-in
+// terminals and browsers first on PATH and a home folder of the test's own.
+#include "actions/action_commands.hpp"
+#include "bridge/dispatcher.hpp"
+
+#include "support/actions_support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zemvo {
+namespace {
+
+using namespace zemvo::test_support;
+
+Answer dispatch(const CommandTable& table, std::string_view name, Json args) {
+    Runtime runtime(1, 1);
+    const Dispatcher dispatcher(table, runtime);
+    std::optional<Answer> answer;
+    dispatcher.dispatch(name, std::move(args), [&](Answer a) { answer = std::move(a); });
+    // Synchronous commands answer before dispatch returns.
+    if (!answer) throw std::runtime_error("no answer");
+    return *answer;
+}
+
+TEST(ActionCommands, ArgumentsArriveInTableOrderAndBadOnesStartNothing) {
+    RecordingLauncher rec;
+    rec.installed = {"xterm", "firefox", "xdg-open"};
+    CommandTable table;
+    register_action_commands(table, rec.launcher());
+
+    Answer a = dispatch(table, "open_terminal", {{"kind", "ssh"}, {"ip", "192.168.1.20"}, {"user", "admin"}});
+    ASSERT_TRUE(a.has_value()) << a.error();
+    a = dispatch(table, "open_browser", {{"ip", "10.0.0.1"}, {"browser", "firefox"}, {"https", true}});
+    ASSERT_TRUE(a.has_value()) << a.error();
+    ASSERT_EQ(rec.tried.size(), 2u);
+    EXPECT_EQ(rec.tried[0].args[1], "SSH 192.168.1.20");
+    EXPECT_EQ(rec.tried[0].args.back(), "admin@192.168.1.20");
+    EXPECT_EQ(rec.tried[1], (platform::ProgramCall{"/stand-in/firefox", {"https://10.0.0.1"}}));
+
+    a = dispatch(table, "open_terminal", {{"kind", "ssh"}, {"ip", "192.168.1.20"}});
+    EXPECT_EQ(a, fail("invalid args `user` for command `open_terminal`: command open_terminal missing required key user"));
+    a = dispatch(table, "open_browser", {{"ip", "10.0.0.1"}, {"browser", "edge"}, {"https", "true"}});
+    ASSERT_FALSE(a.has_value());
+    EXPECT_TRUE(a.error().starts_with("invalid args `https` for command `open_browser`: ")) << a.error();
+    EXPECT_EQ(rec.tried.size(), 2u);
+}
+
+// zemvo-invoke with nothing of this machine's environment but what is given.
+Finished invoke(const std::string& name, const Json& args, const std::vector<std::string>& env) {
+    return run_program({ZEMVO_INVOKE, name, args.dump()}, env);
+}
+
+TEST(ActionCommands, TerminalStartsTheFirstEmulatorOnPathDetached) {
+    TempDir bin;
+    // Only stand-ins on PATH: no real terminal can be found.
+    make_stand_in(bin.path(), "gnome-terminal", bin / "gnome.args");
+    make_stand_in(bin.path(), "xterm", bin / "xterm.args");
+    const std::vector<std::string> env{"PATH=" + bin.path().string(), "HOME=" + bin.path().string()};
+
+    const Finished run = invoke("open_terminal", {{"kind", "ssh"}, {"ip", "192.168.1.20"}, {"user", " admin "}}, env);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "null\n");
+    const auto args = wait_for_arguments(bin / "gnome.args");
+    ASSERT_TRUE(args.has_value());
+    ASSERT_EQ(args->size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(args->begin(), args->begin() + 3),
+              (std::vector<std::string>{"--title", "SSH 192.168.1.20", "--"}));
+    EXPECT_EQ(std::vector<std::string>(args->end() - 2, args->end()),
+              (std::vector<std::string>{"ssh", "admin@192.168.1.20"}));
+    EXPECT_FALSE(fs::exists(bin / "xterm.args"));
+
+    const Finished none = invoke("open_terminal", {{"kind", "telnet"}, {"ip", "192.168.1.20"}, {"user", ""}},
+                                 {"PATH=" + (bin / "empty").string()});
+    EXPECT_EQ(none.exit_code, 1);
+    EXPECT_EQ(none.err, "No such file or directory (os error 2)\n");
+
+    const Finished rejected = invoke("open_terminal", {{"kind", "ssh"}, {"ip", "192.168.1.20"}, {"user", "-oProxyCommand=x"}}, env);
+    EXPECT_EQ(rejected.exit_code, 1);
+    EXPECT_EQ(rejected.err, "That IP address or user name cannot be used for a session.\n");
+}
+
+TEST(ActionCommands, BrowserFallsBackToXdgOpenWhenTheChosenOneCannotStart) {
+    TempDir bin;
+    make_stand_in(bin.path(), "xdg-open", bin / "xdg.args");
+    // Found on PATH, but its interpreter is missing: the exec itself fails.
+    write_bytes(bin / "firefox", "#!/nonexistent/interpreter\n");
+    fs::permissions(bin / "firefox", fs::perms::owner_all);
+    const std::vector<std::string> env{"PATH=" + bin.path().string()};
+
+    const Finished run = invoke("open_browser", {{"ip", " 10.0.0.1 "}, {"browser", "firefox"}, {"https", false}}, env);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "null\n");
+    EXPECT_EQ(wait_for_arguments(bin / "xdg.args"), std::vector<std::string>{"http://10.0.0.1"});
+
+    // The chosen one, when it starts.
+    make_stand_in(bin.path(), "chromium", bin / "chromium.args");
+    const Finished chosen = invoke("open_browser", {{"ip", "10.0.0.1"}, {"browser", "chrome"}, {"https", true}}, env);
+    EXPECT_EQ(chosen.exit_code, 0) << chosen.err;
+    EXPECT_EQ(wait_for_arguments(bin / "chromium.args"), std::vector<std::string>{"https://10.0.0.1"});
+
+    fs::remove(bin / "xdg-open");
+    const Finished none = invoke("open_browser", {{"ip", "10.0.0.1"}, {"browser", "default"}, {"https", false}}, env);
+    EXPECT_EQ(none.exit_code, 1);
+    EXPECT_EQ(none.err, "No such file or directory (os error 2)\n");
+}
+
+TEST(ActionCommands, MapFileRoundTripInTheDocumentsFolder) {
+    TempDir home;
+    const std::vector<std::string> env{"HOME=" + home.path().string()};
+    const std::string path = (home / "Documents" / "home-network.json").string();
+    const std::string text = "{\n  \"name\": \"Caf\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC\"\n}";
+
+    Finished run = invoke("export_json", {{"json", text}}, env);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "unknown path\n");
+    EXPECT_FALSE(fs::exists(home / "Documents"));
+    run = invoke("import_json", Json::object(), env);
+    EXPECT_EQ(run.err, "unknown path\n");
+
+    fs::create_directory(home / "Documents");
+    run = invoke("import_json", Json::object(), env);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "Couldn't read " + path + ": No such file or directory (os error 2)\n");
+
+    run = invoke("export_json", {{"json", text}}, env);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(Json::parse(run.out), Json(path));
+    EXPECT_EQ(read_bytes(path), text);
+    run = invoke("import_json", Json::object(), env);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(Json::parse(run.out), Json(text));
+}
+
+}  // namespace
+}  // namespace zemvo

@@ -1,0 +1,110 @@
+#include "platform/launch.hpp"
+
+#include "support/actions_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace zemvo::platform {
+namespace {
+
+using namespace zemvo::test_support;
+
+TEST(FindProgram, SearchesTheFoldersInOrderForAnExecutableFile) {
+    TempDir dir;
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    fs::create_directories(dir / "b" / "folder-named-like-a-program");
+    make_stand_in(dir / "a", "tool", dir / "unused");
+    make_stand_in(dir / "b", "tool", dir / "unused");
+    make_stand_in(dir / "b", "only-in-b", dir / "unused");
+    write_bytes(dir / "a" / "not-executable", "#!/bin/sh\n");
+    make_stand_in(dir / "b", "not-executable", dir / "unused");
+    const std::string a = (dir / "a").string(), b = (dir / "b").string();
+    const std::string path = dir.path().string() + "/missing:" + a + ":" + b;
+
+    struct Case {
+        std::string name;
+        std::string search_path;
+        std::optional<std::string> found;  // none: not found
+    };
+    const std::vector<Case> cases{
+        {"tool", path, a + "/tool"},
+        {"tool", b + ":" + a, b + "/tool"},
+        {"only-in-b", path, b + "/only-in-b"},
+        {"not-executable", path, b + "/not-executable"},
+        {"folder-named-like-a-program", path, std::nullopt},
+        {"nowhere", path, std::nullopt},
+        {"tool", "", std::nullopt},
+        {"", path, std::nullopt},
+        {b + "/tool", "", b + "/tool"},  // a path is taken as it is
+        {a + "/not-executable", path, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " in " + c.search_path);
+        const auto found = find_program_in(c.name, c.search_path);
+        if (c.found) {
+            ASSERT_TRUE(found.has_value()) << found.error();
+            EXPECT_EQ(*found, *c.found);
+        } else {
+            ASSERT_FALSE(found.has_value()) << *found;
+            if (c.name.find('/') == std::string::npos) EXPECT_EQ(found.error(), not_found_text);
+            else EXPECT_EQ(found.error(), "Permission denied (os error 13)");
+        }
+    }
+}
+
+TEST(StartDetached, GivesTheProgramExactlyItsArgumentsWithoutAShell) {
+    TempDir dir;
+    const fs::path program = make_stand_in(dir.path(), "stand-in", dir / "args");
+    const std::vector<std::string> args{"SSH 10.0.0.1", "", "a;b", "$(touch x)", "'\"", "line\nbreak", "-e", "ü"};
+    const auto started = start_detached(program.string(), args);
+    ASSERT_TRUE(started.has_value()) << started.error();
+    EXPECT_EQ(wait_for_arguments(dir / "args"), args);
+}
+
+TEST(StartDetached, TheProgramRunsInItsOwnSessionAndIsNotLeftAsAChild) {
+    TempDir dir;
+    const fs::path script = dir / "report";
+    write_bytes(script, "#!/bin/sh\nread -r pid comm state ppid pgrp sid rest < /proc/$$/stat\n"
+                        "printf '%s\\0' \"$sid\" \"$pid\" > '" + (dir / "ids.part").string() + "' && /bin/mv '" +
+                            (dir / "ids.part").string() + "' '" + (dir / "ids").string() + "'\n");
+    fs::permissions(script, fs::perms::owner_all);
+    ASSERT_TRUE(start_detached(script.string(), {}).has_value());
+    const auto ids = wait_for_arguments(dir / "ids");
+    ASSERT_TRUE(ids.has_value());
+    ASSERT_EQ(ids->size(), 2u);
+    // A session of its own, so the end of this program's session does not end it.
+    EXPECT_NE(std::stol((*ids)[0]), static_cast<long>(::getsid(0)));
+    // Neither the program nor the go-between is a child still to be reaped.
+    int status = 0;
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(StartDetached, AProgramThatCannotStartGivesTheSystemFailureText) {
+    TempDir dir;
+    write_bytes(dir / "no-exec-bit", "#!/bin/sh\n");
+    write_bytes(dir / "bad-interpreter", "#!/nonexistent/interpreter\n");
+    fs::permissions(dir / "bad-interpreter", fs::perms::owner_all);
+    struct Case {
+        fs::path program;
+        const char* error;
+    };
+    const Case cases[]{
+        {dir / "missing", "No such file or directory (os error 2)"},
+        {dir / "no-exec-bit", "Permission denied (os error 13)"},
+        {dir / "bad-interpreter", "No such file or directory (os error 2)"},
+        {dir.path(), "Permission denied (os error 13)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.string());
+        const auto started = start_detached(c.program.string(), {"x"});
+        ASSERT_FALSE(started.has_value());
+        EXPECT_EQ(started.error(), c.error);
+    }
+}
+
+}  // namespace
+}  // namespace zemvo::platform
