@@ -2,6 +2,8 @@
 
 #include "actions/action_commands.hpp"
 #include "discovery/commands.hpp"
+#include "update/update_commands.hpp"
+#include "usage/usage_commands.hpp"
 
 namespace zemvo {
 
@@ -10,6 +12,8 @@ CommandTable make_command_table() {
     // Each module adds its own commands here, one call per module.
     register_action_commands(table);
     register_discovery_commands(table);
+    update::register_update_commands(table);
+    usage::register_usage_commands(table);
     return table;
 }
 

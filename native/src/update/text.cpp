@@ -1,0 +1,124 @@
+#include "update/text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace zemvo::text {
+namespace {
+
+// The length of the sequence a byte starts: 1 to 4, or 0 for a byte that
+// cannot start one.
+std::size_t sequence_length(unsigned char b) {
+    if (b < 0x80) return 1;
+    if (b >= 0xC2 && b <= 0xDF) return 2;
+    if (b >= 0xE0 && b <= 0xEF) return 3;
+    if (b >= 0xF0 && b <= 0xF4) return 4;
+    return 0;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    const auto u = static_cast<std::uint32_t>(c);
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (u >> 18));
+        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+struct Lowering {
+    char32_t from;
+    char32_t to;
+    char32_t then;  // a second character, or 0
+};
+
+// From the Unicode character database: the non-ASCII characters whose lower
+// case is an ASCII letter, more than one character, or of another UTF-8 length.
+constexpr std::array<Lowering, 25> special_lowering{{
+    {0x0130, 0x0069, 0x0307}, {0x023A, 0x2C65, 0}, {0x023E, 0x2C66, 0}, {0x1E9E, 0x00DF, 0},
+    {0x2126, 0x03C9, 0},      {0x212A, 0x006B, 0}, {0x212B, 0x00E5, 0}, {0x2C62, 0x026B, 0},
+    {0x2C64, 0x027D, 0},      {0x2C6D, 0x0251, 0}, {0x2C6E, 0x0271, 0}, {0x2C6F, 0x0250, 0},
+    {0x2C70, 0x0252, 0},      {0x2C7E, 0x023F, 0}, {0x2C7F, 0x0240, 0}, {0xA78D, 0x0265, 0},
+    {0xA7AA, 0x0266, 0},      {0xA7AB, 0x025C, 0}, {0xA7AC, 0x0261, 0}, {0xA7AD, 0x026C, 0},
+    {0xA7AE, 0x026A, 0},      {0xA7B0, 0x029E, 0}, {0xA7B1, 0x0287, 0}, {0xA7B2, 0x029D, 0},
+    {0xA7C5, 0x0282, 0},
+}};
+
+}  // namespace
+
+char32_t next_code_point(std::string_view text, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const std::size_t n = sequence_length(lead);
+    bool whole = n > 0 && pos + n <= text.size();
+    for (std::size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(text[pos + k]) & 0xC0) == 0x80;
+    if (!whole) {
+        ++pos;
+        return U'\uFFFD';
+    }
+    auto u = static_cast<std::uint32_t>(n == 1 ? lead : lead & (0x7Fu >> n));
+    for (std::size_t k = 1; k < n; ++k) u = (u << 6) | (static_cast<unsigned char>(text[pos + k]) & 0x3Fu);
+    pos += n;
+    return static_cast<char32_t>(u);
+}
+
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t next = begin;
+        if (!is_white_space(next_code_point(text, next))) break;
+        begin = next;
+    }
+    // From the end: find each character's start by stepping over continuation bytes.
+    std::size_t end = text.size();
+    while (end > begin) {
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) --start;
+        std::size_t next = start;
+        const char32_t c = next_code_point(text, next);
+        if (next != end || !is_white_space(c)) break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::string lower_case(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char c = utf8[pos];
+        if (static_cast<unsigned char>(c) < 0x80) {
+            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            ++pos;
+            continue;
+        }
+        const std::size_t start = pos;
+        const char32_t cp = next_code_point(utf8, pos);
+        const auto it = std::ranges::find(special_lowering, cp, &Lowering::from);
+        if (it == special_lowering.end()) {
+            out.append(utf8.substr(start, pos - start));
+            continue;
+        }
+        append_utf8(out, it->to);
+        if (it->then) append_utf8(out, it->then);
+    }
+    return out;
+}
+
+}  // namespace zemvo::text

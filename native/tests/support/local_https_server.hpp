@@ -1,0 +1,172 @@
+#pragma once
+// Test support: a local HTTPS server on 127.0.0.1 standing in for the maker's
+// web server (vendor_server.mjs under node), certificates made for the run by
+// a throw-away test authority, and scoped environment changes.
+#include "bridge/json.hpp"
+#include "update/vendor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace zemvo::vendor_test {
+
+namespace fs = std::filesystem;
+
+inline fs::path make_temp_dir(const char* tag) {
+    std::string pattern = (fs::temp_directory_path() / (std::string("zemvo-") + tag + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+inline std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline void write_file(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Certs {
+    fs::path dir;
+    fs::path ca() const { return dir / "ca.pem"; }
+};
+
+// Made once per test run.
+inline const Certs& test_certs() {
+    static const Certs certs = [] {
+        Certs c{make_temp_dir("certs")};
+        const std::string script = std::string(ZEMVO_SOURCE_DIR) + "/native/tests/support/make_test_certs.sh";
+        if (std::system(("sh '" + script + "' '" + c.dir.string() + "'").c_str()) != 0)
+            throw std::runtime_error("could not make test certificates (is the openssl command installed?)");
+        return c;
+    }();
+    return certs;
+}
+
+// Sets (or, with nullopt, removes) an environment variable until the end of the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
+        if (const char* old = std::getenv(name_.c_str())) old_ = old;
+        if (value) ::setenv(name_.c_str(), value->c_str(), 1);
+        else ::unsetenv(name_.c_str());
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
+        else ::unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// One server process with a fixed table of routes (see vendor_server.mjs).
+class LocalHttpsServer {
+public:
+    enum class Identity { trusted, stranger };
+
+    explicit LocalHttpsServer(const Json& routes, Identity identity = Identity::trusted)
+        : dir_(make_temp_dir("server")) {
+        const Certs& certs = test_certs();
+        const std::string name = identity == Identity::trusted ? "server" : "stranger";
+        write_file(dir_ / "routes.json", routes.dump());
+        const std::vector<std::string> args{
+            "node",    std::string(ZEMVO_SOURCE_DIR) + "/native/tests/support/vendor_server.mjs",
+            "--cert",  (certs.dir / (name + ".pem")).string(),
+            "--key",   (certs.dir / (name + ".key")).string(),
+            "--routes", (dir_ / "routes.json").string(),
+            "--log",   log().string()};
+        start(args);
+    }
+
+    ~LocalHttpsServer() {
+        ::close(lifeline_);
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    LocalHttpsServer(const LocalHttpsServer&) = delete;
+    LocalHttpsServer& operator=(const LocalHttpsServer&) = delete;
+
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string url(std::string_view path) const { return "https://" + host() + std::string(path); }
+    // The server as the code under test sees it, trusting the test authority.
+    update::VendorServer vendor() const { return {host(), test_certs().ca().string()}; }
+
+    // Every request received so far: method, path, headers (name, value, ...), body.
+    std::vector<Json> requests() const {
+        std::vector<Json> out;
+        std::istringstream lines(read_file(log()));
+        for (std::string line; std::getline(lines, line);) out.push_back(Json::parse(line));
+        return out;
+    }
+
+private:
+    fs::path log() const { return dir_ / "requests.jsonl"; }
+
+    void start(const std::vector<std::string>& args) {
+        int out[2];
+        int in[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        // The server's stdin stays open as long as this process lives (see vendor_server.mjs).
+        lifeline_ = in[1];
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int rc = ::posix_spawnp(&pid_, "node", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ::close(in[0]);
+        if (rc != 0) {
+            ::close(out[0]);
+            throw std::runtime_error("could not start node");
+        }
+        // The first line is the port; give node a generous while to start.
+        std::string line;
+        pollfd p{out[0], POLLIN, 0};
+        while (line.find('\n') == std::string::npos && ::poll(&p, 1, 20000) == 1) {
+            char buf[64];
+            const ssize_t n = ::read(out[0], buf, sizeof buf);
+            if (n <= 0) break;
+            line.append(buf, static_cast<std::size_t>(n));
+        }
+        ::close(out[0]);
+        port_ = std::atoi(line.c_str());
+        if (port_ <= 0) throw std::runtime_error("the test server did not start: " + line);
+    }
+
+    fs::path dir_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+    int lifeline_ = -1;
+};
+
+}  // namespace zemvo::vendor_test
