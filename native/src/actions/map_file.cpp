@@ -17,9 +17,10 @@ Answer export_map(const std::optional<std::filesystem::path>& folder, std::strin
 Answer import_map(const std::optional<std::filesystem::path>& folder) {
     if (!folder) return fail(unknown_path);
     const auto path = *folder / map_file_name;
+    const std::string failed = "Couldn't read " + path_text(path) + ": ";
     auto text = platform::read_file(path);
-    if (!text) return fail("Couldn't read " + path_text(path) + ": " + text.error());
-    if (!discovery::is_valid_utf8(*text)) return fail("Couldn't read " + path_text(path) + ": stream did not contain valid UTF-8");
+    if (!text) return fail(failed + text.error());
+    if (!discovery::is_valid_utf8(*text)) return fail(failed + "stream did not contain valid UTF-8");
     return Json(std::move(*text));
 }
 
