@@ -14,6 +14,8 @@ import { bindCards, bindCanvas, bindSnap, syncSnap } from './edit.js';
 import { bindKeys } from './keys.js';
 import { bindClear } from './clear.js';
 import { bindFiles } from './files.js';
+import { startUpdates } from './update.js';
+import { startUsage } from './usage.js';
 
 function wire() {
   hooks.drawLinks = drawLinks;
@@ -53,6 +55,9 @@ function start() {
   buildPalette();
   render();
   applyZoom();
+  // The update check first, then the usage report; neither waits for the other.
+  startUpdates();
+  startUsage();
 }
 
 start();

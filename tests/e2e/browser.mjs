@@ -32,9 +32,11 @@ export async function launch() {
 }
 
 // A new page on the built document. `init` runs before the page's own scripts
-// (to seed storage or install a stand-in bridge).
-export async function openPage(browser, { init, initArg, viewport = { width: 1280, height: 800 } } = {}) {
+// (to seed storage or install a stand-in bridge). `clock` (true or Playwright's
+// clock.install options) puts the page's timers on a fake clock from the start.
+export async function openPage(browser, { init, initArg, clock, viewport = { width: 1280, height: 800 } } = {}) {
   const context = await browser.newContext({ viewport });
+  if (clock) await context.clock.install(clock === true ? {} : clock);
   if (init) await context.addInitScript(init, initArg);
   const page = await context.newPage();
   const errors = [];

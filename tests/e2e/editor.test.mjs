@@ -276,6 +276,10 @@ test('Load refuses what is not a map, changes nothing and takes no Undo step', a
   await context.close();
 });
 
+// The bridge calls of the map file; the start-up's update check and usage
+// report go through the stand-in bridge too.
+const fileCalls = (page) => page.evaluate(() => window.__calls.filter(([n]) => n === 'export_json' || n === 'import_json'));
+
 test('installed program: Export and Load go through the bridge', async () => {
   const cases = [
     [{ export_json: { ok: '/home/u/Documents/home-network.json' } }, 'Saved to /home/u/Documents/home-network.json'],
@@ -286,7 +290,7 @@ test('installed program: Export and Load go through the bridge', async () => {
     await page.click('#bExport');
     await page.waitForFunction(() => document.getElementById('toast').textContent !== '');
     assert.equal(await toastText(page), want);
-    const [[name, args]] = await page.evaluate(() => window.__calls);
+    const [[name, args]] = await fileCalls(page);
     assert.equal(name, 'export_json');
     assert.equal(args.json, JSON.stringify(JSON.parse(args.json), null, 2));
     assert.equal(JSON.parse(args.json).custom, 1);
@@ -305,7 +309,7 @@ test('installed program: Export and Load go through the bridge', async () => {
     await page.waitForFunction(() => document.getElementById('toast').textContent !== '');
     assert.equal(await toastText(page), want);
     assert.equal((await cards(page)).length, count);
-    assert.deepEqual(await page.evaluate(() => window.__calls), [['import_json', {}]]);
+    assert.deepEqual(await fileCalls(page), [['import_json', {}]]);
     await context.close();
   }
 });

@@ -89,7 +89,7 @@ test('the document and its header are complete and in order', async () => {
     header.map((e) => [e.id, e.text, e.title, e.hidden, e.icons]),
     [
       ['title', 'Zemvo Version 1', null, false, 1],
-      ['bUpd', 'Update available', null, true, 0],
+      ['bUpd', 'Update available', null, true, 1],
       ['bScan', 'Auto trace', "Paste 'arp -a' output to auto-add devices", false, 1],
       ['bCheck', 'Check all', 'Check which devices respond', false, 1],
       ['chk', 'Snap', null, false, 0],
@@ -102,6 +102,7 @@ test('the document and its header are complete and in order', async () => {
       ['file', '', null, true, 0],
     ],
   );
+  assert.equal(header[1].cls, 'pri upd');
   assert.equal(header[2].cls, 'pri');
   assert.equal(header[10].cls, 'danger');
   assert.equal(await page.getAttribute('.title .tag', 'title'), 'Build 1.0.16');
