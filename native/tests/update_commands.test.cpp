@@ -84,7 +84,8 @@ TEST(CheckUpdate, UsesTheConfiguredHostByDefault) {
 // open_download_page runs whatever "xdg-open" the PATH finds: here a stand-in
 // that writes down its arguments, so no real browser starts.
 TEST(OpenDownloadPage, HandsTheAddressToTheSystemsHandler) {
-    const auto dir = vendor_test::make_temp_dir("xdg");
+    const vendor_test::TempDir tmp("xdg");
+    const auto& dir = tmp.path();
     const auto record = dir / "argv.txt";
     vendor_test::write_file(dir / "xdg-open",
                         "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record.string() + ".part'\n"
@@ -99,16 +100,14 @@ TEST(OpenDownloadPage, HandsTheAddressToTheSystemsHandler) {
     for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     EXPECT_EQ(vendor_test::read_file(record), "1\nhttps://dl.zemvo.example:8443/brisvel/\n");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(OpenDownloadPage, FailsWithTheSystemsTextWhenNothingCanOpenIt) {
-    const auto dir = vendor_test::make_temp_dir("nopath");
-    vendor_test::ScopedEnv path("PATH", dir.string());
+    const vendor_test::TempDir empty("nopath");
+    vendor_test::ScopedEnv path("PATH", empty.path().string());
     const Answer answer = vendor_test::call_command(table_for(configured_vendor()), "open_download_page");
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error(), "No such file or directory (os error 2)");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

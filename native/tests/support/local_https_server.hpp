@@ -29,11 +29,27 @@ namespace zemvo::vendor_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path make_temp_dir(const char* tag) {
-    std::string pattern = (fs::temp_directory_path() / (std::string("zemvo-") + tag + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
+// A new folder under the system's temporary folder, removed with its content
+// at the end of the scope.
+class TempDir {
+public:
+    explicit TempDir(const char* tag) {
+        std::string pattern = (fs::temp_directory_path() / (std::string("zemvo-") + tag + "-XXXXXX")).string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
 
 inline std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -46,20 +62,23 @@ inline void write_file(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// The certificates of one test process, removed when it exits.
 struct Certs {
-    fs::path dir;
-    fs::path ca() const { return dir / "ca.pem"; }
+    TempDir dir{"certs"};
+
+    Certs() {
+        const std::string script = std::string(ZEMVO_SOURCE_DIR) + "/native/tests/support/make_test_certs.sh";
+        if (std::system(("sh '" + script + "' '" + dir.path().string() + "'").c_str()) != 0)
+            throw std::runtime_error("could not make test certificates (is the openssl command installed?)");
+    }
+
+    fs::path file(const std::string& name) const { return dir.path() / name; }
+    fs::path ca() const { return file("ca.pem"); }
 };
 
-// Made once per test run.
+// Made once per test process, on first use.
 inline const Certs& test_certs() {
-    static const Certs certs = [] {
-        Certs c{make_temp_dir("certs")};
-        const std::string script = std::string(ZEMVO_SOURCE_DIR) + "/native/tests/support/make_test_certs.sh";
-        if (std::system(("sh '" + script + "' '" + c.dir.string() + "'").c_str()) != 0)
-            throw std::runtime_error("could not make test certificates (is the openssl command installed?)");
-        return c;
-    }();
+    static const Certs certs;
     return certs;
 }
 
@@ -88,16 +107,15 @@ class LocalHttpsServer {
 public:
     enum class Identity { trusted, stranger };
 
-    explicit LocalHttpsServer(const Json& routes, Identity identity = Identity::trusted)
-        : dir_(make_temp_dir("server")) {
+    explicit LocalHttpsServer(const Json& routes, Identity identity = Identity::trusted) {
         const Certs& certs = test_certs();
         const std::string name = identity == Identity::trusted ? "server" : "stranger";
-        write_file(dir_ / "routes.json", routes.dump());
+        write_file(dir_.path() / "routes.json", routes.dump());
         const std::vector<std::string> args{
             "node",    std::string(ZEMVO_SOURCE_DIR) + "/native/tests/support/vendor_server.mjs",
-            "--cert",  (certs.dir / (name + ".pem")).string(),
-            "--key",   (certs.dir / (name + ".key")).string(),
-            "--routes", (dir_ / "routes.json").string(),
+            "--cert",  certs.file(name + ".pem").string(),
+            "--key",   certs.file(name + ".key").string(),
+            "--routes", (dir_.path() / "routes.json").string(),
             "--log",   log().string()};
         start(args);
     }
@@ -106,8 +124,6 @@ public:
         ::close(lifeline_);
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
     LocalHttpsServer(const LocalHttpsServer&) = delete;
     LocalHttpsServer& operator=(const LocalHttpsServer&) = delete;
@@ -126,7 +142,7 @@ public:
     }
 
 private:
-    fs::path log() const { return dir_ / "requests.jsonl"; }
+    fs::path log() const { return dir_.path() / "requests.jsonl"; }
 
     void start(const std::vector<std::string>& args) {
         int out[2];
@@ -163,7 +179,7 @@ private:
         if (port_ <= 0) throw std::runtime_error("the test server did not start: " + line);
     }
 
-    fs::path dir_;
+    TempDir dir_{"server"};
     pid_t pid_ = -1;
     int port_ = 0;
     int lifeline_ = -1;
