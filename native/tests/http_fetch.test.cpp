@@ -139,16 +139,22 @@ TEST(FetchText, GivesUpAfterEightSecondsOverall) {
 TEST(PostJson, SendsTheBodyAsJsonAndReportsTheStatus) {
     LocalHttpsServer server({{"/ok", {{"status", 200}, {"body", std::string(1000, 'x')}}},
                              {"/empty", {{"status", 204}}},
-                             {"/moved", {{"status", 307}, {"location", "/ok"}}},
+                             {"/moved", {{"status", 301}, {"location", "/temporary"}}},
+                             {"/temporary", {{"status", 307}, {"location", "/empty"}}},
                              {"/fail", {{"status", 500}}}});
     const std::string body = R"({"app":"zemvo"})";
     EXPECT_EQ(post_json(server.url("/ok"), body, ca()).value_or(-1), 200);
     EXPECT_EQ(post_json(server.url("/empty"), body, ca()).value_or(-1), 204);
-    EXPECT_EQ(post_json(server.url("/moved"), body, ca()).value_or(-1), 200);
+    EXPECT_EQ(post_json(server.url("/moved"), body, ca()).value_or(-1), 204);
     EXPECT_FALSE(post_json(server.url("/fail"), body, ca()));
 
     const auto requests = server.requests();
-    ASSERT_GE(requests.size(), 1u);
+    ASSERT_EQ(requests.size(), 6u);
+    // The report follows a moved address as the same POST.
+    for (const Json& r : requests) {
+        EXPECT_EQ(r["method"], "POST") << r["path"];
+        EXPECT_EQ(r["body"], body) << r["path"];
+    }
     const Json& first = requests[0];
     EXPECT_EQ(first["method"], "POST");
     EXPECT_EQ(first["body"], body);

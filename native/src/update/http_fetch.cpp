@@ -101,6 +101,10 @@ HttpResult<Response> perform(const Request& request) {
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.json->size()));
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.json->c_str());
+        // A moved address (301, 302) gets the same POST; turning it into a GET
+        // would lose the report and still come back "delivered". 303 means the
+        // POST was taken and asks for a GET, which stays as it is.
+        curl_easy_setopt(h, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
     }
 
     CURLcode code = curl_easy_perform(h);
