@@ -77,7 +77,8 @@ TEST(FetchText, FollowsFiveRedirectsButNotSix) {
     // /hop6 → /hop5 → ... → /hop1 → /end: /hopN needs N redirects.
     for (int n = 1; n <= 6; ++n)
         routes["/hop" + std::to_string(n)] = {{"status", n % 2 ? 302 : 301},
-                                              {"location", n == 1 ? "/end" : "/hop" + std::to_string(n - 1)}};
+                                              {"location", n == 1 ? "/end" : "/hop" + std::to_string(n - 1)},
+                                              {"body", "moved"}};  // not part of the final body
     LocalHttpsServer server(routes);
     const auto five = fetch_text(server.url("/hop5"), ca());
     ASSERT_TRUE(five) << five.error();
