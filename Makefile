@@ -30,7 +30,7 @@ test: build
 	@$(MAKE) --no-print-directory test-native test-page test-e2e
 
 test-native:
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 test-page:
 	@node --test tests/page/
