@@ -13,7 +13,7 @@ export const badgeIcon = (on) => svgi(on ? 'check' : 'cross', 'u');
 export function cardHtml(n, selected = false) {
   const cls = 'node' + (n.type === 'port' ? ' port' : '') + (selected ? ' sel' : '');
   return (
-    `<div class="${cls}" data-id="${esc(n.id)}" style="left:${+n.x}px;top:${+n.y}px">` +
+    `<div class="${cls}" data-id="${esc(n.id)}" data-t="${esc(n.type)}" style="left:${+n.x}px;top:${+n.y}px">` +
     `<div class="badge ${n.on ? 'on' : 'off'}" title="Click to toggle">${badgeIcon(n.on)}</div>` +
     `<div class="ico">${svgi(n.type, 'dev')}</div>` +
     `<input class="nm" spellcheck="false" value="${esc(n.name)}">` +
@@ -22,30 +22,79 @@ export function cardHtml(n, selected = false) {
   );
 }
 
-// Rebuilds every card (in one piece of markup, then the map from identifier
-// to card), shows or hides the empty hint, and redraws the links.
+const text = (v) => (v == null ? '' : String(v));
+
+// Brings an existing card of the same kind into line with its record.
+function updateCard(el, n, selected) {
+  const left = `${+n.x}px`;
+  const top = `${+n.y}px`;
+  if (el.style.left !== left) el.style.left = left;
+  if (el.style.top !== top) el.style.top = top;
+  el.classList.toggle('sel', selected);
+  setBadgeOf(el, n.on);
+  const [nm, ip] = el.getElementsByTagName('input');
+  if (nm.value !== text(n.name)) nm.value = text(n.name);
+  if (ip.value !== text(n.ip)) ip.value = text(n.ip);
+}
+
+function setBadgeOf(card, on) {
+  const badge = card.firstElementChild;
+  if (badge.classList.contains('on') === !!on && badge.classList.contains('off') === !on) return;
+  badge.className = 'badge ' + (on ? 'on' : 'off');
+  badge.innerHTML = badgeIcon(on);
+}
+
+let tpl = null;
+
+// Shows every device as a card, in `nodes` order, shows or hides the empty
+// hint, and redraws the links. A device that already has a card of its kind
+// keeps it, brought up to date, so that redrawing a large map after one
+// change (Undo, a deletion) costs the browser one card, not all of them; the
+// result is the same as building every card afresh.
 export function render() {
   const box = document.getElementById('nodes');
+  const prev = new Map();
+  for (const el of box.children) if (!prev.has(el.dataset.id)) prev.set(el.dataset.id, el);
   els.clear();
-  box.innerHTML = S.nodes.map((n) => cardHtml(n, n.id === sel)).join('');
-  const cards = box.children;
-  for (let i = 0; i < cards.length; i++) {
-    const id = S.nodes[i].id;
-    if (!els.has(id)) els.set(id, cards[i]);
+  const cards = new Array(S.nodes.length);
+  const missing = [];
+  S.nodes.forEach((n, i) => {
+    const key = text(n.id);
+    const el = prev.get(key);
+    if (el && el.dataset.t === text(n.type)) {
+      prev.delete(key);
+      updateCard(el, n, n.id === sel);
+      cards[i] = el;
+    } else {
+      missing.push(i);
+    }
+  });
+  if (missing.length) {
+    tpl ??= document.createElement('template');
+    tpl.innerHTML = missing.map((i) => cardHtml(S.nodes[i], S.nodes[i].id === sel)).join('');
+    const made = [...tpl.content.children];
+    missing.forEach((i, k) => (cards[i] = made[k]));
   }
+  const keep = new Set(cards);
+  for (const el of [...box.children]) if (!keep.has(el)) el.remove();
+  let ref = box.firstElementChild;
+  for (const el of cards) {
+    if (el === ref) ref = ref.nextElementSibling;
+    else box.insertBefore(el, ref);
+  }
+  S.nodes.forEach((n, i) => {
+    if (!els.has(n.id)) els.set(n.id, cards[i]);
+  });
   document.getElementById('empty').hidden = S.nodes.length > 0;
   drawLinks();
 }
 
 export function setBadge(n) {
   const card = els.get(n.id);
-  const badge = card?.querySelector('.badge');
-  if (!badge) return;
-  badge.className = 'badge ' + (n.on ? 'on' : 'off');
-  badge.innerHTML = badgeIcon(n.on);
+  if (card) setBadgeOf(card, n.on);
 }
 
-// The record behind a card element (or an element inside a card).
+// The card element that holds an element, if any.
 export function cardOf(el) {
   return el?.closest?.('.node') ?? null;
 }

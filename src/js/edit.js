@@ -31,7 +31,12 @@ export function nodeDown(e, card, n) {
   const gx = p0.x - n.x;
   const gy = p0.y - n.y;
   let moved = false;
-  card.setPointerCapture?.(e.pointerId);
+  try {
+    card.setPointerCapture(e.pointerId);
+  } catch {
+    // A pointer that is no longer active cannot be captured; the moves that
+    // still reach the card drive the drag all the same.
+  }
   const move = (m) => {
     if (!moved) {
       moved = true;

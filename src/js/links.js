@@ -1,5 +1,5 @@
 // The links layer: one line per device to its uplink, wired or wireless, with
-// its port label and its connection pill, rebuilt as one piece of markup.
+// its port label and its connection pill.
 import { S, els, byId, linkIndex, uplink, isExplicit, snapshot, save } from './doc.js';
 import { WIRED_TYPES, WIFI_HUBS, CONN_NAME } from './kinds.js';
 import { ICONS } from './icons.js';
@@ -77,57 +77,69 @@ export const labelWidth = (port) => [...String(port)].length * 6.6 + 12;
 
 const f = (v) => Math.round(v * 10) / 10;
 
-// Markup of the whole layer. `geom(n)` gives a device's card centre and size
-// ({x, y, w, h}) or null when it has no card.
-export function linksMarkup(nodes, geom) {
+// The markup of one device's link: line, hit line, label, pill. `a` and `b`
+// are the centres (with the sizes) of the device's card and its uplink's.
+function linkMarkup(n, up, a, b, ix) {
+  const c = n.on ? 'g' : 'r';
+  const kind = effConn(n, ix);
+  const set = (n.conn ?? 'auto') !== 'auto';
+  const id = esc(n.id);
+  const ax = f(a.x);
+  const ay = f(a.y);
+  const bx = f(b.x);
+  const by = f(b.y);
+  let out = '';
+  if (kind === 'wired') {
+    out += `<line class="lk ${c}" x1="${ax}" y1="${ay}" x2="${bx}" y2="${by}"/>`;
+  } else {
+    const d = `M${ax} ${ay}L${bx} ${by}`;
+    out += `<path class="wb ${c}" d="${d}"/><path class="wl ${c}${n.on ? ' on' : ''}" d="${d}"/>`;
+  }
+  if (isExplicit(n, ix)) out += `<line class="hit" data-id="${id}" x1="${ax}" y1="${ay}" x2="${bx}" y2="${by}"/>`;
+  const port = n.port == null ? '' : String(n.port);
+  if (port !== '') {
+    const mx = (a.x + b.x) / 2;
+    const my = (a.y + b.y) / 2;
+    const w = labelWidth(port);
+    out +=
+      `<g class="lbl ${c}" data-id="${id}"><rect x="${f(mx - w / 2)}" y="${f(my - 10)}" width="${f(w)}" height="20" rx="5"/>` +
+      `<text x="${f(mx)}" y="${f(my + 4)}">${esc(port)}</text></g>`;
+  }
+  const p = pillPos(a, b, a.w, a.h);
+  const tip = `${n.name ?? ''}: ${CONN_NAME[kind]} (${connWhy(n, ix)}). Click to change.`;
+  const s = PILL.icon;
+  out +=
+    `<g class="cpill ${c}${set ? ' set' : ''}" data-id="${id}"><title>${esc(tip)}</title>` +
+    `<circle cx="${f(p.x)}" cy="${f(p.y)}" r="${PILL.r}"/>` +
+    `<svg class="pic" x="${f(p.x - s / 2)}" y="${f(p.y - s / 2)}" width="${s}" height="${s}" viewBox="0 0 48 48">` +
+    `${kind === 'wired' ? ICONS.port : ICONS.wifi}</svg></g>`;
+  return out;
+}
+
+// Every drawn link in `nodes` order, as [record, markup]. `geom(n)` gives a
+// device's card centre and size ({x, y, w, h}) or null when it has no card.
+export function linkItems(nodes, geom) {
   const ix = linkIndex(nodes);
   const boxes = new Map();
   const box = (n) => {
     if (!boxes.has(n)) boxes.set(n, geom(n));
     return boxes.get(n);
   };
-  let out = '';
+  const items = [];
   for (const n of nodes) {
     const up = uplink(n, ix);
     if (!up) continue;
     const a = box(n);
     const b = box(up);
-    if (!a || !b) continue;
-    const c = n.on ? 'g' : 'r';
-    const kind = effConn(n, ix);
-    const set = (n.conn ?? 'auto') !== 'auto';
-    const id = esc(n.id);
-    const ax = f(a.x);
-    const ay = f(a.y);
-    const bx = f(b.x);
-    const by = f(b.y);
-    if (kind === 'wired') {
-      out += `<line class="lk ${c}" x1="${ax}" y1="${ay}" x2="${bx}" y2="${by}"/>`;
-    } else {
-      const d = `M${ax} ${ay}L${bx} ${by}`;
-      out += `<path class="wb ${c}" d="${d}"/><path class="wl ${c}${n.on ? ' on' : ''}" d="${d}"/>`;
-    }
-    if (isExplicit(n, ix)) out += `<line class="hit" data-id="${id}" x1="${ax}" y1="${ay}" x2="${bx}" y2="${by}"/>`;
-    const port = n.port == null ? '' : String(n.port);
-    if (port !== '') {
-      const mx = (a.x + b.x) / 2;
-      const my = (a.y + b.y) / 2;
-      const w = labelWidth(port);
-      out +=
-        `<g class="lbl ${c}" data-id="${id}"><rect x="${f(mx - w / 2)}" y="${f(my - 10)}" width="${f(w)}" height="20" rx="5"/>` +
-        `<text x="${f(mx)}" y="${f(my + 4)}">${esc(port)}</text></g>`;
-    }
-    const p = pillPos(a, b, a.w, a.h);
-    const tip = `${n.name ?? ''}: ${CONN_NAME[kind]} (${connWhy(n, ix)}). Click to change.`;
-    const s = PILL.icon;
-    out +=
-      `<g class="cpill ${c}${set ? ' set' : ''}" data-id="${id}"><title>${esc(tip)}</title>` +
-      `<circle cx="${f(p.x)}" cy="${f(p.y)}" r="${PILL.r}"/>` +
-      `<svg class="pic" x="${f(p.x - s / 2)}" y="${f(p.y - s / 2)}" width="${s}" height="${s}" viewBox="0 0 48 48">` +
-      `${kind === 'wired' ? ICONS.port : ICONS.wifi}</svg></g>`;
+    if (a && b) items.push([n, linkMarkup(n, up, a, b, ix)]);
   }
-  return out;
+  return items;
 }
+
+export const linksMarkup = (nodes, geom) =>
+  linkItems(nodes, geom)
+    .map((i) => i[1])
+    .join('');
 
 // The centre of a device's card in canvas pixels, from its laid-out,
 // unscaled size; null when the device has no card.
@@ -144,16 +156,40 @@ function cardGeom(n) {
   return { x: +n.x + w / 2, y: +n.y + h / 2, w, h };
 }
 
-// One travelling-dot period; the layer is rebuilt on every drag move, so new
-// dots start at the phase of a clock shared by all redraws instead of jumping
-// back to the start.
+// What the layer shows: one group per drawn device, in `nodes` order, with
+// the device's identifier and the markup it holds. The layer is redrawn on every pointer
+// move of a drag; only the groups whose markup changed are rewritten, so the
+// browser restyles and repaints just those, and the dots of the other links
+// keep travelling undisturbed.
+let shown = { ids: [], html: [] };
+
+// One travelling-dot period. A rewritten group starts its dots at the phase of
+// a clock shared by all redraws instead of jumping back to the start.
 const DOT_MS = 1200;
 
 export function drawLinks() {
   const svg = globalThis.document?.getElementById('links');
   if (!svg) return;
-  svg.style.setProperty('--ph', `${-(performance.now() % DOT_MS).toFixed(0)}ms`);
-  svg.innerHTML = linksMarkup(S.nodes, cardGeom);
+  // All card sizes are read before anything is written, so the layout that
+  // the reads need is never one that the writes have just spoiled.
+  const items = linkItems(S.nodes, cardGeom);
+  const phase = `${-Math.round(performance.now() % DOT_MS)}ms`;
+  const groups = svg.children;
+  const same =
+    groups.length === items.length &&
+    shown.ids.length === items.length &&
+    items.every(([n], i) => shown.ids[i] === n.id && groups[i].tagName === 'g');
+  if (!same) {
+    svg.innerHTML = items.map(([, html]) => `<g>${html}</g>`).join('');
+    for (const g of svg.children) g.style.setProperty('--ph', phase);
+  } else {
+    for (let i = 0; i < items.length; i++) {
+      if (shown.html[i] === items[i][1]) continue;
+      groups[i].innerHTML = items[i][1];
+      groups[i].style.setProperty('--ph', phase);
+    }
+  }
+  shown = { ids: items.map((i) => i[0].id), html: items.map((i) => i[1]) };
 }
 
 // Clicks on the layer: a pill cycles the kind, a port label opens the device

@@ -407,5 +407,42 @@ test('the card fields save the text as typed, without a snapshot', async () => {
   assert.equal((await card(page, 'a')).name, 'Desk <PC>');
   await page.keyboard.press('Control+z');
   assert.equal(await toastText(page), 'Nothing to undo', 'typing on a card takes no snapshot');
+  // Undo of an earlier action also brings back the text typed since.
+  await page.click('.node[data-id="a"] .badge');
+  await page.fill('.node[data-id="a"] .nm', 'Renamed');
+  await page.mouse.click(empty.x, empty.y);
+  await page.keyboard.press('Control+z');
+  assert.deepEqual(await card(page, 'a').then((c) => [c.name, c.ip, c.on]), ['Desk <PC>', ' 192.168.1.7 ', false]);
+  await context.close();
+});
+
+test('the links layer, redrawn piece by piece while editing, equals a fresh drawing', async () => {
+  const map = [ROUTER, rec('s', 'switch', 300, 300), rec('ap', 'ap', 700, 300), rec('a', 'pc', 200, 600, { parent: 's', port: 'LAN1' }), rec('b', 'phone', 700, 600, { parent: 'ap', on: true }), rec('c', 'tv', 500, 600)];
+  const { context, page } = await open(browser, { map });
+  const layer = () => page.$eval('#links', (l) => l.innerHTML.replace(/ style="[^"]*"/g, ''));
+  // A fresh drawing: the layer emptied, then redrawn by a zoom there and back.
+  const fresh = async () => {
+    await page.$eval('#links', (l) => l.replaceChildren());
+    await page.keyboard.press('+');
+    await page.keyboard.press('0');
+    return layer();
+  };
+  const steps = [
+    async () => drag(page, await grip(page, 's'), await screenOf(page, 420, 180)),
+    async () => wireTo(page, 'c', 'ap'),
+    async () => page.click('#links .cpill[data-id="b"]'),
+    async () => page.click('.node[data-id="a"] .badge'),
+    async () => page.keyboard.press('Control+z'),
+    async () => {
+      await page.mouse.click(...Object.values(await grip(page, 'ap')));
+      await page.keyboard.press('Delete');
+    },
+    async () => page.keyboard.press('Control+z'),
+  ];
+  for (const [i, step] of steps.entries()) {
+    await step();
+    const patched = await layer();
+    assert.equal(patched, await fresh(), `after step ${i}`);
+  }
   await context.close();
 });

@@ -106,4 +106,4 @@ export async function drag(page, from, to, steps = 8) {
 
 // The links layer as a list of "class@device" entries in drawing order.
 export const linkParts = (page) =>
-  page.$$eval('#links > *', (els) => els.map((el) => `${el.getAttribute('class')}@${el.dataset.id ?? ''}`));
+  page.$$eval('#links > g > *', (els) => els.map((el) => `${el.getAttribute('class')}@${el.dataset.id ?? ''}`));

@@ -1,0 +1,246 @@
+// Drawing speed of the map editor in Chromium with a full /24: 254 devices,
+// some linked through switches and access points. Prints medians; not a test.
+//
+//   node bench/render.mjs [--runs N]
+import * as esbuild from 'esbuild';
+import { writeFile, mkdtemp } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { buildPage } from '../src/build.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const runsArg = process.argv.indexOf('--runs');
+const RUNS = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 40;
+
+// 1 router, 10 switches, 8 access points, 235 other devices. Every third
+// device hangs from a switch (some with a port label), every third from an
+// access point, the rest from the router; about half are online.
+function bigMap() {
+  const kinds = ['pc', 'laptop', 'phone', 'tablet', 'tv', 'console', 'nas', 'pi', 'camera', 'printer', 'speaker', 'iot', 'other'];
+  const nodes = [];
+  const at = (i) => ({ x: 40 + (i % 17) * 150, y: 40 + Math.floor(i / 17) * 112 });
+  const add = (type, extra) => {
+    const i = nodes.length;
+    nodes.push({ id: 'n' + (i + 1) + 'abc', type, name: `${type} ${i + 1}`, ip: `192.168.1.${i + 1}`, mac: '', ...at(i), on: i % 2 === 0, parent: null, conn: 'auto', det: '', port: '', user: '', pass: '', admin: '', notes: '', ...extra });
+    return nodes[i];
+  };
+  add('router', { on: true });
+  const switches = Array.from({ length: 10 }, () => add('switch'));
+  const aps = Array.from({ length: 8 }, () => add('ap'));
+  while (nodes.length < 254) {
+    const i = nodes.length;
+    const type = kinds[i % kinds.length];
+    if (i % 3 === 0) add(type, { parent: switches[i % switches.length].id, port: i % 2 ? 'LAN' + (i % 8) : '' });
+    else if (i % 3 === 1) add(type, { parent: aps[i % aps.length].id });
+    else add(type, {});
+  }
+  return { nodes, snap: true, seq: 255 };
+}
+
+// The built page with the benchmark's entry script, which stores the big map
+// before the page starts.
+export async function benchPage() {
+  const html = await buildPage();
+  const js = await esbuild.build({
+    entryPoints: [path.join(here, 'render-entry.js')],
+    bundle: true,
+    format: 'iife',
+    target: 'es2020',
+    minify: true,
+    write: false,
+    define: { __BENCH_MAP__: JSON.stringify(JSON.stringify(bigMap())) },
+  });
+  const script = js.outputFiles[0].text.replace(/<\/script/gi, '<\\/script');
+  const at = html.lastIndexOf('<script>');
+  const out = html.slice(0, at) + `<script>${script}</script></body></html>`;
+  const dir = await mkdtemp(path.join(tmpdir(), 'zemvo-bench-'));
+  const file = path.join(dir, 'index.html');
+  await writeFile(file, out);
+  return 'file://' + file;
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) await main();
+
+function median(a) {
+  const s = [...a].sort((x, y) => x - y);
+  return s[Math.floor(s.length / 2)];
+}
+
+// Times, in the page, the drawing functions on the big map. Every case is
+// run `runs` times with a frame in between; the wireless dots stand still
+// (reduced motion) so that their painting does not land inside the timings.
+async function timings(runs) {
+  const { render, drawLinks } = window.__bench;
+  const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+  const time = (f) => {
+    const t = performance.now();
+    f();
+    return performance.now() - t;
+  };
+  const nodes = document.getElementById('nodes');
+  const links = document.getElementById('links');
+  const out = {
+    cards: nodes.children.length,
+    links: links.querySelectorAll('g > *').length,
+    renderAll: [],
+    renderOne: [],
+    drawAll: [],
+    drawSame: [],
+  };
+  const doc = () => JSON.parse(localStorage.getItem('zemvo'));
+  for (let i = 0; i < runs; i++) {
+    // Every card built afresh, as after Load.
+    nodes.replaceChildren();
+    out.renderAll.push(time(render));
+    await frame();
+  }
+  const probe = nodes.children[100];
+  for (let i = 0; i < runs; i++) {
+    // One device moved since the last render, as after an Undo.
+    probe.style.left = 5 * i + 'px';
+    out.renderOne.push(time(render));
+    await frame();
+  }
+  for (let i = 0; i < runs; i++) {
+    links.replaceChildren();
+    out.drawAll.push(time(drawLinks));
+    await frame();
+  }
+  for (let i = 0; i < runs; i++) {
+    out.drawSame.push(time(drawLinks));
+    await frame();
+  }
+  // Dragging a card: one pointer move per frame, timed from the event to the
+  // end of its handler, which moves the card and redraws the links.
+  const drag = async (card) => {
+    const ico = card.querySelector('.ico');
+    const r = ico.getBoundingClientRect();
+    const opts = (x, y) => ({ bubbles: true, pointerId: 1, button: 0, buttons: 1, isPrimary: true, pointerType: 'mouse', clientX: x, clientY: y });
+    let x = r.left + 10;
+    let y = r.top + 10;
+    ico.dispatchEvent(new PointerEvent('pointerdown', opts(x, y)));
+    const t = [];
+    for (let i = 0; i < runs; i++) {
+      x += i % 20 < 10 ? 7 : -7;
+      y += i % 20 < 10 ? 3 : -3;
+      const ev = new PointerEvent('pointermove', opts(x, y));
+      t.push(time(() => card.dispatchEvent(ev)));
+      await frame();
+    }
+    card.dispatchEvent(new PointerEvent('pointerup', opts(x, y)));
+    return t;
+  };
+  const byType = (t) => [...nodes.children].find((c) => c.dataset.t === t);
+  const leaf = [...nodes.children].find((c) => !doc().nodes.some((n) => n.parent === c.dataset.id) && c.dataset.t === 'phone');
+  out.moveLeaf = await drag(leaf);
+  out.moveSwitch = await drag(byType('switch'));
+  out.moveRouter = await drag(byType('router'));
+  return out;
+}
+
+// Frames per second over two seconds, idle or with a card dragged by one
+// pointer move per frame.
+async function frameRate(dragging) {
+  const nodes = document.getElementById('nodes');
+  const card = [...nodes.children].find((c) => c.dataset.t === 'switch');
+  const ico = card.querySelector('.ico');
+  const r = ico.getBoundingClientRect();
+  const opts = (x, y) => ({ bubbles: true, pointerId: 1, button: 0, buttons: 1, isPrimary: true, pointerType: 'mouse', clientX: x, clientY: y });
+  let x = r.left + 10;
+  let y = r.top + 10;
+  if (dragging) ico.dispatchEvent(new PointerEvent('pointerdown', opts(x, y)));
+  let frames = 0;
+  const t0 = performance.now();
+  await new Promise((done) => {
+    const tick = () => {
+      frames++;
+      if (dragging) {
+        x += frames % 20 < 10 ? 7 : -7;
+        card.dispatchEvent(new PointerEvent('pointermove', opts(x, y)));
+      }
+      if (performance.now() - t0 < 2000) requestAnimationFrame(tick);
+      else done();
+    };
+    requestAnimationFrame(tick);
+  });
+  if (dragging) card.dispatchEvent(new PointerEvent('pointerup', opts(x, y)));
+  return (frames / (performance.now() - t0)) * 1000;
+}
+
+// The same machine laying out 254 plain boxes with two lines of text: a
+// yardstick for the figures above, as a loaded or slow machine stretches all.
+async function yardstick() {
+  const host = document.createElement('div');
+  host.style.cssText = 'position:absolute;left:0;top:0;visibility:hidden';
+  document.body.appendChild(host);
+  let html = '';
+  for (let i = 0; i < 254; i++)
+    html += `<div style="position:absolute;left:${i * 3}px;top:${i * 2}px;width:136px;padding:10px"><div>name ${i}</div><div>192.168.1.${i}</div></div>`;
+  const t = [];
+  for (let i = 0; i < 9; i++) {
+    const t0 = performance.now();
+    host.innerHTML = html;
+    host.firstElementChild.offsetWidth;
+    t.push(performance.now() - t0);
+    host.replaceChildren();
+    await new Promise((r) => requestAnimationFrame(r));
+  }
+  host.remove();
+  return t;
+}
+
+async function open(browser, url, reducedMotion) {
+  const context = await browser.newContext({ viewport: { width: 1600, height: 1000 }, reducedMotion });
+  const p = await context.newPage();
+  await p.goto(url);
+  await p.evaluate(async () => {
+    await document.fonts.ready;
+    // The first drawing of the whole map takes a while; wait until frames
+    // come quickly (or a minute has passed) before timing anything.
+    const t0 = performance.now();
+    let quick = 0;
+    while (quick < 3 && performance.now() - t0 < 60000) {
+      const t = performance.now();
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      quick = performance.now() - t < 60 ? quick + 1 : 0;
+    }
+  });
+  return { context, p };
+}
+
+async function main() {
+  const url = await benchPage();
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+  });
+  const still = await open(browser, url, 'reduce');
+  const r = await still.p.evaluate(timings, RUNS);
+  const yard = await still.p.evaluate(yardstick);
+  const fpsStill = await still.p.evaluate(frameRate, false);
+  const fpsStillDrag = await still.p.evaluate(frameRate, true);
+  await still.context.close();
+  const moving = await open(browser, url, 'no-preference');
+  const fpsIdle = await moving.p.evaluate(frameRate, false);
+  const fpsDrag = await moving.p.evaluate(frameRate, true);
+  await moving.context.close();
+  await browser.close();
+
+  const ms = (v) => v.toFixed(2).padStart(7) + ' ms';
+  const line = (label, a) =>
+    console.log(`${label.padEnd(36)} median ${ms(median(a))}   min ${ms(Math.min(...a))}   max ${ms(Math.max(...a))}`);
+  console.log(`map: ${r.cards} devices, ${r.links} elements in the links layer; ${RUNS} runs per case`);
+  line('render(), every card new', r.renderAll);
+  line('render(), one card changed', r.renderOne);
+  line('drawLinks(), whole layer new', r.drawAll);
+  line('drawLinks(), nothing changed', r.drawSame);
+  line('drag per move: a phone', r.moveLeaf);
+  line('drag per move: a switch', r.moveSwitch);
+  line('drag per move: the router', r.moveRouter);
+  line('yardstick: 254 plain boxes laid out', yard);
+  console.log(`frames per second, dots still:     idle ${fpsStill.toFixed(1)}, dragging a switch ${fpsStillDrag.toFixed(1)}`);
+  console.log(`frames per second, dots moving:    idle ${fpsIdle.toFixed(1)}, dragging a switch ${fpsDrag.toFixed(1)}`);
+}
