@@ -30,6 +30,11 @@ function wire() {
   bindClear();
   bindFiles();
   document.getElementById('bUndo').addEventListener('click', undo);
+  // Cards change size when the page's own fonts finish loading (they show in
+  // a fallback face first); the lines are drawn between card centres, so they
+  // are drawn again then.
+  document.fonts?.addEventListener?.('loadingdone', () => drawLinks());
+  document.fonts?.ready.then(() => drawLinks());
   // A change made just before the window closes is written at once instead
   // of waiting for the save delay.
   window.addEventListener('pagehide', flush);

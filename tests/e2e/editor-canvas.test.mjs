@@ -446,3 +446,26 @@ test('the links layer, redrawn piece by piece while editing, equals a fresh draw
   }
   await context.close();
 });
+
+test('wireless dots travel from the device to its uplink while online, and stand still for reduced motion', async () => {
+  const map = [ROUTER, rec('on', 'phone', 300, 400, { on: true }), rec('off', 'laptop', 700, 400)];
+  for (const reducedMotion of ['no-preference', 'reduce']) {
+    const { context, page } = await open(browser, { map });
+    await page.emulateMedia({ reducedMotion });
+    const dots = await page.$$eval('#links path.wl', (ps) =>
+      ps.map((p) => [p.getAttribute('class'), p.getAttribute('d'), getComputedStyle(p).animationName, getComputedStyle(p).strokeDasharray]),
+    );
+    const moving = reducedMotion === 'reduce' ? 'none' : 'wldots';
+    const a = await page.$eval('.node[data-id="on"]', (e) => [300 + e.offsetWidth / 2, 400 + e.offsetHeight / 2]);
+    assert.equal(dots[0][0], 'wl g on');
+    assert.ok(dots[0][1].startsWith(`M${a[0]} ${a[1]}L`), 'the path starts at the device');
+    assert.equal(dots[0][2], moving);
+    assert.equal(dots[0][3], '0.1px, 10px');
+    assert.deepEqual(dots[1].slice(0, 1).concat(dots[1][2]), ['wl r', 'none'], 'an offline link stands still');
+    // Coming online sets the dots moving (unless motion is reduced).
+    await page.click('.node[data-id="off"] .badge');
+    const second = await page.$$eval('#links path.wl', (ps) => getComputedStyle(ps[1]).animationName);
+    assert.equal(second, moving);
+    await context.close();
+  }
+});
