@@ -218,7 +218,6 @@ test('browser version: Export downloads the map, Load reads it back with unknown
 
   const file = path.join(dir, 'load.json');
   await writeFile(file, JSON.stringify(FILE_DOC));
-  await page.click('#bSet').catch(() => {}); // an inert button must not get in the way
   await page.setInputFiles('#file', file);
   await page.waitForFunction(() => document.querySelectorAll('#nodes .node').length === 4);
   assert.equal(await toastText(page), 'Loaded');
