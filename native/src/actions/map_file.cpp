@@ -1,11 +1,11 @@
 #include "actions/map_file.hpp"
 
-#include "discovery/text.hpp"
+#include "text/utf8.hpp"
 #include "platform/documents.hpp"
 
 namespace zemvo::actions {
 
-std::string path_text(const std::filesystem::path& path) { return discovery::decode_utf8_lossy(path.string()); }
+std::string path_text(const std::filesystem::path& path) { return text::decode_utf8_lossy(path.string()); }
 
 Answer export_map(const std::optional<std::filesystem::path>& folder, std::string_view text) {
     if (!folder) return fail(unknown_path);
@@ -20,7 +20,7 @@ Answer import_map(const std::optional<std::filesystem::path>& folder) {
     const std::string failed = "Couldn't read " + path_text(path) + ": ";
     auto text = platform::read_file(path);
     if (!text) return fail(failed + text.error());
-    if (!discovery::is_valid_utf8(*text)) return fail(failed + "stream did not contain valid UTF-8");
+    if (!text::is_valid_utf8(*text)) return fail(failed + "stream did not contain valid UTF-8");
     return Json(std::move(*text));
 }
 

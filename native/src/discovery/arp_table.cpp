@@ -1,7 +1,7 @@
 #include "discovery/arp_table.hpp"
 
 #include "discovery/ipv4.hpp"
-#include "discovery/text.hpp"
+#include "text/utf8.hpp"
 
 #include <algorithm>
 
@@ -43,16 +43,16 @@ std::optional<std::string> normalise_mac(std::string_view token) {
         if (piece.empty() || piece.size() > 2 || !std::all_of(piece.begin(), piece.end(), is_hex)) return std::nullopt;
         if (!mac.empty()) mac += ':';
         if (piece.size() == 1) mac += '0';
-        mac += to_lower_ascii(piece);
+        mac += text::to_lower_ascii(piece);
     }
     return mac;
 }
 
 std::vector<ArpRow> parse_arp_table(std::string_view output, std::string_view subnet_prefix) {
     std::vector<ArpRow> rows;
-    for (std::string_view line : split_lines(output)) {
+    for (std::string_view line : text::split_lines(output)) {
         std::optional<std::string> address, mac;
-        for (std::string_view token : split_tokens(line, "()")) {
+        for (std::string_view token : text::split_tokens(line, "()")) {
             if (!address) {
                 if (is_ipv4(token)) address = std::string(token);
             } else if (!mac) {

@@ -2,7 +2,7 @@
 
 #include "discovery/console_tool.hpp"
 #include "discovery/ipv4.hpp"
-#include "discovery/text.hpp"
+#include "text/utf8.hpp"
 
 #include <cstdint>
 #include <limits>
@@ -37,8 +37,8 @@ struct Route {
 template <typename ReadLine>
 std::string lowest_metric_gateway(std::string_view output, ReadLine read) {
     std::optional<Route> best;
-    for (std::string_view line : split_lines(output)) {
-        const std::optional<Route> route = read(split_tokens(line));
+    for (std::string_view line : text::split_lines(output)) {
+        const std::optional<Route> route = read(text::split_tokens(line));
         if (route && (!best || route->metric < best->metric)) best = route;
     }
     return best ? std::string(best->gateway) : std::string();

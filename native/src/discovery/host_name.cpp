@@ -1,7 +1,7 @@
 #include "discovery/host_name.hpp"
 
 #include "discovery/ipv4.hpp"
-#include "discovery/text.hpp"
+#include "text/utf8.hpp"
 
 #include <asio/experimental/concurrent_channel.hpp>
 #include <asio/post.hpp>
@@ -57,7 +57,7 @@ std::string reverse_name(const std::string& address) {
                                  service, sizeof service, NI_NAMEREQD | NI_NUMERICSERV);
     if (rc != 0) return {};
     std::string name(host, ::strnlen(host, sizeof host));
-    return is_valid_utf8(name) ? name : std::string();
+    return text::is_valid_utf8(name) ? name : std::string();
 }
 
 asio::awaitable<std::string> lookup_host_name(std::string address, asio::any_io_executor blocking,

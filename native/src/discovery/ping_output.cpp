@@ -1,6 +1,6 @@
 #include "discovery/ping_output.hpp"
 
-#include "discovery/text.hpp"
+#include "text/utf8.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -26,8 +26,8 @@ std::optional<double> leading_number(std::string_view text) {
 
 PingOutput parse_ping_output(std::string_view output) {
     PingOutput result;
-    for (std::string_view raw : split_lines(output)) {
-        const std::string line = to_lower_ascii(raw);
+    for (std::string_view raw : text::split_lines(output)) {
+        const std::string line = text::to_lower_ascii(raw);
         if (line.find("ttl=") == std::string::npos) continue;
         ++result.received;
         const std::size_t at = line.find("time");

@@ -3,7 +3,7 @@
 #include "discovery/console_tool.hpp"
 #include "discovery/fan_out.hpp"
 #include "discovery/ipv4.hpp"
-#include "discovery/text.hpp"
+#include "text/utf8.hpp"
 
 namespace zemvo::discovery {
 namespace {
@@ -26,7 +26,7 @@ std::vector<std::string> candidate_addresses(const std::string& prefix) {
 asio::awaitable<bool> probe_address(std::string address) {
     if (!is_ipv4(address)) co_return false;
     const std::string output = co_await run_console_tool(platform::ping_once_call(address));
-    co_return to_lower_ascii(output).find("ttl=") != std::string::npos;
+    co_return text::to_lower_ascii(output).find("ttl=") != std::string::npos;
 }
 
 asio::awaitable<SweepResult> sweep_addresses(std::vector<std::string> addresses, asio::any_io_executor ex,

@@ -1,6 +1,7 @@
 #include "update/download_page.hpp"
 
-#include "update/text.hpp"
+#include "text/lower_case.hpp"
+#include "text/utf8.hpp"
 #include "update/versions.hpp"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "update/http_fetch.hpp"
 
-#include "discovery/text.hpp"
+#include "text/utf8.hpp"
 #include "update/versions.hpp"
 
 #include <curl/curl.h>
@@ -126,7 +126,7 @@ HttpResult<Response> perform(const Request& request) {
 HttpResult<std::string> fetch_text(const std::string& url, const std::string& ca_bundle) {
     auto response = perform({url, ca_bundle});
     if (!response) return std::unexpected(std::move(response.error()));
-    return discovery::decode_utf8_lossy(response->body);
+    return text::decode_utf8_lossy(response->body);
 }
 
 HttpResult<long> post_json(const std::string& url, const std::string& json, const std::string& ca_bundle) {

@@ -1,6 +1,6 @@
 #include "update/versions.hpp"
 
-#include "update/text.hpp"
+#include "text/utf8.hpp"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,8 @@
 
 #include "bridge/json.hpp"
 #include "update/http_fetch.hpp"
-#include "update/text.hpp"
+#include "text/lower_case.hpp"
+#include "text/utf8.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,5 @@
-#include "update/text.hpp"
+#include "text/lower_case.hpp"
+#include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
 

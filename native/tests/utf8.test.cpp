@@ -1,8 +1,8 @@
-#include "discovery/text.hpp"
+#include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
 
-namespace zemvo::discovery {
+namespace zemvo::text {
 namespace {
 
 TEST(DecodeUtf8Lossy, ReplacesEachInvalidSequenceAndKeepsTheRest) {
@@ -50,4 +50,4 @@ TEST(SplitTokens, SeparatesAtUnicodeWhiteSpaceAndTheGivenCharacters) {
 }
 
 }  // namespace
-}  // namespace zemvo::discovery
+}  // namespace zemvo::text

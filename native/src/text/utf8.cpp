@@ -1,8 +1,8 @@
-#include "discovery/text.hpp"
+#include "text/utf8.hpp"
 
 #include <cstdint>
 
-namespace zemvo::discovery {
+namespace zemvo::text {
 namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
@@ -50,14 +50,46 @@ std::uint32_t code_point(std::string_view s, std::size_t n) {
     return cp;
 }
 
-// The Unicode White_Space property.
-bool is_white_space(std::uint32_t cp) {
-    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-           cp == 0x3000;
+}  // namespace
+
+char32_t next_code_point(std::string_view text, std::size_t& pos) {
+    std::size_t bad = 0;
+    const std::size_t n = sequence_length(text.substr(pos), bad);
+    if (!n) {
+        ++pos;
+        return U'\uFFFD';
+    }
+    const auto cp = static_cast<char32_t>(code_point(text.substr(pos), n));
+    pos += n;
+    return cp;
 }
 
-}  // namespace
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t next = begin;
+        if (!is_white_space(next_code_point(text, next))) break;
+        begin = next;
+    }
+    // From the end: find each character's start by stepping over continuation bytes.
+    std::size_t end = text.size();
+    while (end > begin) {
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) --start;
+        std::size_t next = start;
+        const char32_t c = next_code_point(text, next);
+        if (next != end || !is_white_space(c)) break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
 
 std::string decode_utf8_lossy(std::string_view bytes) {
     std::string out;
@@ -111,7 +143,7 @@ std::vector<std::string_view> split_tokens(std::string_view text, std::string_vi
     while (i < text.size()) {
         std::size_t bad = 0;
         std::size_t n = sequence_length(text.substr(i), bad);
-        const bool separator = n ? (is_white_space(code_point(text.substr(i), n)) ||
+        const bool separator = n ? (is_white_space(static_cast<char32_t>(code_point(text.substr(i), n))) ||
                                     (n == 1 && extra.find(text[i]) != std::string_view::npos))
                                  : false;
         if (!n) n = bad;
@@ -133,4 +165,4 @@ std::string to_lower_ascii(std::string_view text) {
     return out;
 }
 
-}  // namespace zemvo::discovery
+}  // namespace zemvo::text

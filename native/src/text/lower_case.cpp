@@ -1,4 +1,6 @@
-#include "update/text.hpp"
+#include "text/lower_case.hpp"
+
+#include "text/utf8.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,16 +8,6 @@
 
 namespace zemvo::text {
 namespace {
-
-// The length of the sequence a byte starts: 1 to 4, or 0 for a byte that
-// cannot start one.
-std::size_t sequence_length(unsigned char b) {
-    if (b < 0x80) return 1;
-    if (b >= 0xC2 && b <= 0xDF) return 2;
-    if (b >= 0xE0 && b <= 0xEF) return 3;
-    if (b >= 0xF0 && b <= 0xF4) return 4;
-    return 0;
-}
 
 void append_utf8(std::string& out, char32_t c) {
     const auto u = static_cast<std::uint32_t>(c);
@@ -55,47 +47,6 @@ constexpr std::array<Lowering, 25> special_lowering{{
 }};
 
 }  // namespace
-
-char32_t next_code_point(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    const std::size_t n = sequence_length(lead);
-    bool whole = n > 0 && pos + n <= text.size();
-    for (std::size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(text[pos + k]) & 0xC0) == 0x80;
-    if (!whole) {
-        ++pos;
-        return U'\uFFFD';
-    }
-    auto u = static_cast<std::uint32_t>(n == 1 ? lead : lead & (0x7Fu >> n));
-    for (std::size_t k = 1; k < n; ++k) u = (u << 6) | (static_cast<unsigned char>(text[pos + k]) & 0x3Fu);
-    pos += n;
-    return static_cast<char32_t>(u);
-}
-
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
-std::string_view trim_white_space(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t next = begin;
-        if (!is_white_space(next_code_point(text, next))) break;
-        begin = next;
-    }
-    // From the end: find each character's start by stepping over continuation bytes.
-    std::size_t end = text.size();
-    while (end > begin) {
-        std::size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) --start;
-        std::size_t next = start;
-        const char32_t c = next_code_point(text, next);
-        if (next != end || !is_white_space(c)) break;
-        end = start;
-    }
-    return text.substr(begin, end - begin);
-}
 
 std::string lower_case(std::string_view utf8) {
     std::string out;

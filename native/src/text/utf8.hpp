@@ -1,16 +1,29 @@
 #pragma once
-// Small text tools shared by the readers of console tool output.
+// UTF-8 text rules shared by every reader of outside text: console tool
+// output, pages and documents from the maker's server, the map file.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace zemvo::discovery {
+namespace zemvo::text {
 
 // Bytes as UTF-8 text, each invalid sequence (its maximal ill-formed part)
 // replaced by U+FFFD; valid text comes back unchanged.
 std::string decode_utf8_lossy(std::string_view bytes);
 
 bool is_valid_utf8(std::string_view bytes);
+
+// The code point that starts at `pos` in UTF-8 text, advancing `pos` past it.
+// The text is expected to be valid; a stray or cut-off byte reads as U+FFFD,
+// one byte long, so bad input can give odd characters but never a bad read.
+char32_t next_code_point(std::string_view text, std::size_t& pos);
+
+// Unicode White_Space (the same set that trimming in most languages uses).
+bool is_white_space(char32_t c);
+
+// `text` without white space at either end.
+std::string_view trim_white_space(std::string_view text);
 
 // Lines split at line feeds, with a carriage return ending a line removed.
 std::vector<std::string_view> split_lines(std::string_view text);
@@ -22,4 +35,4 @@ std::vector<std::string_view> split_tokens(std::string_view text, std::string_vi
 // ASCII letters lowered; every other byte unchanged.
 std::string to_lower_ascii(std::string_view text);
 
-}  // namespace zemvo::discovery
+}  // namespace zemvo::text
