@@ -73,22 +73,22 @@ ArgResult<std::vector<std::string>> read_string_array(const Json& args, std::str
 ArgResult<Args> read_args(const Json& args, std::string_view command, std::span<const ArgSpec> specs) {
     std::vector<ArgValue> values;
     values.reserve(specs.size());
-    for (const ArgSpec& spec : specs) {
-        switch (spec.type) {
+    for (const ArgSpec& arg : specs) {
+        switch (arg.type) {
         case ArgType::string: {
-            auto v = read_string(args, command, spec.key);
+            auto v = read_string(args, command, arg.key);
             if (!v) return std::unexpected(std::move(v.error()));
             values.emplace_back(std::move(*v));
             break;
         }
         case ArgType::boolean: {
-            auto v = read_bool(args, command, spec.key);
+            auto v = read_bool(args, command, arg.key);
             if (!v) return std::unexpected(std::move(v.error()));
             values.emplace_back(*v);
             break;
         }
         case ArgType::string_array: {
-            auto v = read_string_array(args, command, spec.key);
+            auto v = read_string_array(args, command, arg.key);
             if (!v) return std::unexpected(std::move(v.error()));
             values.emplace_back(std::move(*v));
             break;

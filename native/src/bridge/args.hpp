@@ -48,7 +48,7 @@ ArgResult<bool> read_bool(const Json& args, std::string_view command, std::strin
 ArgResult<std::vector<std::string>> read_string_array(const Json& args, std::string_view command,
                                                       std::string_view key);
 
-// Reads every spec in order; the first missing or mistyped key ends the read.
+// Reads every argument in order; the first missing or mistyped key ends the read.
 ArgResult<Args> read_args(const Json& args, std::string_view command, std::span<const ArgSpec> specs);
 
 }  // namespace zemvo
