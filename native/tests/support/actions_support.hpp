@@ -1,4 +1,6 @@
 #pragma once
+#include "scoped_env.hpp"
+
 // Test support for the device actions: a recording stand-in for the process
 // starter, temporary folders, stand-in programs that write down their
 // arguments, and running code or programs in a child process.
@@ -58,25 +60,6 @@ struct RecordingLauncher {
     }
 };
 
-// Sets (or, with nullptr, removes) an environment variable until the end of the scope.
-class ScopedEnv {
-public:
-    ScopedEnv(std::string name, const char* value) : name_(std::move(name)) {
-        if (const char* old = std::getenv(name_.c_str())) old_ = old;
-        if (value != nullptr) ::setenv(name_.c_str(), value, 1);
-        else ::unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 class TempDir {
 public:

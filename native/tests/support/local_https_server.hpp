@@ -1,4 +1,6 @@
 #pragma once
+#include "scoped_env.hpp"
+
 // Test support: a local HTTPS server on 127.0.0.1 standing in for the maker's
 // web server (vendor_server.mjs under node), certificates made for the run by
 // a throw-away test authority, and scoped environment changes.
@@ -82,25 +84,7 @@ inline const Certs& test_certs() {
     return certs;
 }
 
-// Sets (or, with nullopt, removes) an environment variable until the end of the scope.
-class ScopedEnv {
-public:
-    ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-        if (const char* old = std::getenv(name_.c_str())) old_ = old;
-        if (value) ::setenv(name_.c_str(), value->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 // One server process with a fixed table of routes (see vendor_server.mjs).
 class LocalHttpsServer {
