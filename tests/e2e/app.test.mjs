@@ -30,9 +30,11 @@ before(async () => {
   driver = await startDriver();
 });
 
-after(() => {
-  driver?.stop();
-  if (home) rmSync(home, { recursive: true, force: true });
+after(async () => {
+  await driver?.stop();
+  // The web engine's helper processes outlive a closed window by a moment and may still be
+  // writing their shader cache, so removal retries rather than racing them.
+  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
 });
 
 function windowNames() {

@@ -41,7 +41,14 @@ export async function startDriver() {
   }
   return {
     base,
-    stop: () => proc.kill('SIGTERM'),
+    // Resolves once the driver has gone, so the caller can remove the folders its runs used.
+    stop: () =>
+      proc.exitCode !== null || proc.signalCode !== null
+        ? Promise.resolve()
+        : new Promise((resolve) => {
+            proc.once('exit', resolve);
+            proc.kill('SIGTERM');
+          }),
   };
 }
 
