@@ -81,19 +81,27 @@ async function timings(runs) {
   };
   const nodes = document.getElementById('nodes');
   const links = document.getElementById('links');
+  const dots = document.getElementById('dots');
   const out = {
     cards: nodes.children.length,
     links: links.querySelectorAll('g > *').length,
+    strips: dots.children.length,
     renderAll: [],
+    renderAllFrame: [],
     renderOne: [],
     drawAll: [],
     drawSame: [],
   };
   const doc = () => JSON.parse(localStorage.getItem('zemvo'));
   for (let i = 0; i < runs; i++) {
-    // Every card built afresh, as after Load.
+    // Every card built afresh, as after Load; also timed until the frame
+    // after it has been laid out and painted, which the browser's own work
+    // (layout of the new cards, painting) lengthens.
     nodes.replaceChildren();
+    const t0 = performance.now();
     out.renderAll.push(time(render));
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    out.renderAllFrame.push(performance.now() - t0);
     await frame();
   }
   const probe = nodes.children[100];
@@ -105,6 +113,7 @@ async function timings(runs) {
   }
   for (let i = 0; i < runs; i++) {
     links.replaceChildren();
+    dots.replaceChildren();
     out.drawAll.push(time(drawLinks));
     await frame();
   }
@@ -232,8 +241,9 @@ async function main() {
   const ms = (v) => v.toFixed(2).padStart(7) + ' ms';
   const line = (label, a) =>
     console.log(`${label.padEnd(36)} median ${ms(median(a))}   min ${ms(Math.min(...a))}   max ${ms(Math.max(...a))}`);
-  console.log(`map: ${r.cards} devices, ${r.links} elements in the links layer; ${RUNS} runs per case`);
+  console.log(`map: ${r.cards} devices, ${r.links} elements in the links layer and ${r.strips} dot strips; ${RUNS} runs per case`);
   line('render(), every card new', r.renderAll);
+  line('  the same, to the next frame', r.renderAllFrame);
   line('render(), one card changed', r.renderOne);
   line('drawLinks(), whole layer new', r.drawAll);
   line('drawLinks(), nothing changed', r.drawSame);

@@ -3,7 +3,7 @@
 import { S, els, sel } from './doc.js';
 import { svgi } from './icons.js';
 import { esc } from './esc.js';
-import { drawLinks, ctr } from './links.js';
+import { drawLinks, ctr, measureCards, cardSizeKnown } from './links.js';
 
 export { ctr };
 
@@ -53,6 +53,7 @@ let tpl = null;
 // result is the same as building every card afresh.
 export function render() {
   const box = document.getElementById('nodes');
+  knowCardSizes(box);
   const prev = new Map();
   for (const el of box.children) if (!prev.has(el.dataset.id)) prev.set(el.dataset.id, el);
   els.clear();
@@ -87,6 +88,23 @@ export function render() {
   });
   document.getElementById('empty').hidden = S.nodes.length > 0;
   drawLinks();
+}
+
+// The card sizes the links are drawn with, taken while the page's layout is
+// still the last frame's: from the cards already shown, or else from a
+// hidden sample card put in and taken out again.
+function knowCardSizes(box) {
+  measureCards(box.children);
+  for (const port of [false, true]) {
+    if (cardSizeKnown(port) || !S.nodes.some((n) => (n.type === 'port') === port)) continue;
+    tpl ??= document.createElement('template');
+    tpl.innerHTML = cardHtml({ id: '', type: port ? 'port' : 'pc', x: 0, y: 0 });
+    const sample = tpl.content.firstElementChild;
+    sample.style.visibility = 'hidden';
+    box.appendChild(sample);
+    measureCards([sample]);
+    sample.remove();
+  }
 }
 
 export function setBadge(n) {

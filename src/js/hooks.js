@@ -2,4 +2,5 @@
 // circle: the module that owns a function installs it here at start-up.
 export const hooks = {
   drawLinks() {},
+  cardsResized() {},
 };

@@ -77,8 +77,31 @@ export const labelWidth = (port) => [...String(port)].length * 6.6 + 12;
 
 const f = (v) => Math.round(v * 10) / 10;
 
-// The markup of one device's link: line, hit line, label, pill. `a` and `b`
-// are the centres (with the sizes) of the device's card and its uplink's.
+// The wireless dotted line is a strip of glowing dots rather than a dashed
+// SVG stroke: software rendering spends far too long re-stroking and
+// re-blurring thousands of round dashes on every frame, whereas a strip is
+// painted once and then only slid along its own axis, which the compositor
+// does without painting. The strip is tiled with one dot per pitch (the
+// "0.1 10" dash pattern: a 0.1 px dash with round ends, 10.1 px apart, and a
+// 3 px glow); its left edge lies half a pitch before the device's centre, so
+// its first dot centre falls 0.05 px past that point, as the first dash's
+// does. It ends where the line does and turns about the device's centre.
+export const DOTS = { pitch: 10.1, half: 12 };
+
+export function dotStrip(a, b) {
+  const back = DOTS.pitch / 2 - 0.05;
+  return {
+    x: a.x - back,
+    y: a.y - DOTS.half,
+    w: Math.hypot(b.x - a.x, b.y - a.y) + back + 0.05,
+    deg: (Math.atan2(b.y - a.y, b.x - a.x) * 180) / Math.PI,
+  };
+}
+
+// The markup of one device's link: line (or faint base line), hit line,
+// label and pill for the SVG layer, and for a wireless link its dot strip for
+// the layer beneath. `a` and `b` are the centres (with the sizes) of the
+// device's card and its uplink's.
 function linkMarkup(n, up, a, b, ix) {
   const c = n.on ? 'g' : 'r';
   const kind = effConn(n, ix);
@@ -89,11 +112,15 @@ function linkMarkup(n, up, a, b, ix) {
   const bx = f(b.x);
   const by = f(b.y);
   let out = '';
+  let dots = '';
   if (kind === 'wired') {
     out += `<line class="lk ${c}" x1="${ax}" y1="${ay}" x2="${bx}" y2="${by}"/>`;
   } else {
-    const d = `M${ax} ${ay}L${bx} ${by}`;
-    out += `<path class="wb ${c}" d="${d}"/><path class="wl ${c}${n.on ? ' on' : ''}" d="${d}"/>`;
+    out += `<path class="wb ${c}" d="M${ax} ${ay}L${bx} ${by}"/>`;
+    const s = dotStrip({ x: ax, y: ay }, { x: bx, y: by });
+    dots =
+      `<div class="wl ${c}${n.on ? ' on' : ''}" data-id="${id}" ` +
+      `style="left:${f(s.x)}px;top:${f(s.y)}px;width:${f(s.w)}px;rotate:${s.deg.toFixed(3)}deg"></div>`;
   }
   if (isExplicit(n, ix)) out += `<line class="hit" data-id="${id}" x1="${ax}" y1="${ay}" x2="${bx}" y2="${by}"/>`;
   const port = n.port == null ? '' : String(n.port);
@@ -113,10 +140,10 @@ function linkMarkup(n, up, a, b, ix) {
     `<circle cx="${f(p.x)}" cy="${f(p.y)}" r="${PILL.r}"/>` +
     `<svg class="pic" x="${f(p.x - s / 2)}" y="${f(p.y - s / 2)}" width="${s}" height="${s}" viewBox="0 0 48 48">` +
     `${kind === 'wired' ? ICONS.port : ICONS.wifi}</svg></g>`;
-  return out;
+  return { svg: out, dots };
 }
 
-// Every drawn link in `nodes` order, as [record, markup]. `geom(n)` gives a
+// Every drawn link in `nodes` order, as { n, svg, dots }. `geom(n)` gives a
 // device's card centre and size ({x, y, w, h}) or null when it has no card.
 export function linkItems(nodes, geom) {
   const ix = linkIndex(nodes);
@@ -131,14 +158,19 @@ export function linkItems(nodes, geom) {
     if (!up) continue;
     const a = box(n);
     const b = box(up);
-    if (a && b) items.push([n, linkMarkup(n, up, a, b, ix)]);
+    if (a && b) items.push({ n, ...linkMarkup(n, up, a, b, ix) });
   }
   return items;
 }
 
 export const linksMarkup = (nodes, geom) =>
   linkItems(nodes, geom)
-    .map((i) => i[1])
+    .map((i) => i.svg)
+    .join('');
+
+export const dotsMarkup = (nodes, geom) =>
+  linkItems(nodes, geom)
+    .map((i) => i.dots)
     .join('');
 
 // The centre of a device's card in canvas pixels, from its laid-out,
@@ -148,48 +180,133 @@ export function ctr(n) {
   return g ? { x: g.x, y: g.y } : null;
 }
 
+// Card sizes, one per kind of card: every full card has the same size and
+// every Free Port card another (fixed widths, a fixed set of lines), changing
+// only with the theme and the fonts. Keeping them saves asking the browser
+// for a size right after cards were added or moved, which makes it lay out
+// the whole page there and then.
+const sizes = new Map();
+
+const sizeKey = (el) => (el.classList.contains('port') ? 'port' : 'dev');
+
+// Measures the kinds of card `cards` hold that are not known yet; done before
+// anything is written, it costs no extra layout.
+export function measureCards(cards) {
+  for (const el of cards) {
+    const key = sizeKey(el);
+    if (sizes.has(key) || !el.isConnected) continue;
+    const w = el.offsetWidth;
+    const h = el.offsetHeight;
+    if (w > 0) sizes.set(key, { w, h });
+  }
+}
+
+export const cardSizeKnown = (port) => sizes.has(port ? 'port' : 'dev');
+
+// For the theme and the fonts, which change every card's size.
+export function forgetCardSizes() {
+  sizes.clear();
+}
+
 function cardGeom(n) {
   const el = els.get(n.id);
   if (!el) return null;
-  const w = el.offsetWidth;
-  const h = el.offsetHeight;
+  measureCards([el]);
+  const { w, h } = sizes.get(sizeKey(el)) ?? { w: 0, h: 0 };
   return { x: +n.x + w / 2, y: +n.y + h / 2, w, h };
 }
 
-// What the layer shows: one group per drawn device, in `nodes` order, with
-// the device's identifier and the markup it holds. The layer is redrawn on every pointer
-// move of a drag; only the groups whose markup changed are rewritten, so the
-// browser restyles and repaints just those, and the dots of the other links
-// keep travelling undisturbed.
-let shown = { ids: [], html: [] };
-
-// One travelling-dot period. A rewritten group starts its dots at the phase of
-// a clock shared by all redraws instead of jumping back to the start.
+// One travelling-dot period. A rewritten strip starts at the phase of a clock
+// shared by all redraws instead of jumping back to the start.
 const DOT_MS = 1200;
+
+// What each child of a layer was last drawn from: its device's identifier
+// and its markup.
+const drawn = new WeakMap();
+
+// Brings a layer's children in line with `items` (identifier and markup per
+// child, in order). The layers are redrawn on every pointer move of a drag
+// and after every edit; a child whose markup is unchanged is left alone, a
+// changed one is rewritten, and only new devices' children are made, so the
+// browser restyles and repaints just those, and the dots of the other links
+// keep travelling undisturbed. The result is the same as drawing every child
+// afresh. In the SVG layer each item is the content of a group; in the dots
+// layer each item is one strip, and new strips get `phase`.
+function patchLayer(layer, items, { group, phase }) {
+  const prev = new Map();
+  for (const el of layer.children) {
+    const d = drawn.get(el);
+    if (d && !prev.has(d.id)) prev.set(d.id, el);
+  }
+  const doc = layer.ownerDocument;
+  const tpl = doc.createElement('template');
+  const parse = (html) => {
+    tpl.innerHTML = group ? `<svg>${html}</svg>` : html;
+    return group ? [...tpl.content.firstChild.children] : [...tpl.content.children];
+  };
+  const kids = new Array(items.length);
+  const missing = [];
+  items.forEach((it, i) => {
+    const el = prev.get(it.id);
+    if (!el) return missing.push(i);
+    prev.delete(it.id);
+    kids[i] = el;
+    const was = drawn.get(el).html;
+    if (was === it.html) return;
+    drawn.set(el, { id: it.id, html: it.html });
+    if (group) {
+      el.innerHTML = it.html;
+      return;
+    }
+    // A strip is moved in place rather than replaced, so that its dots keep
+    // travelling; it takes the shared phase again only when it starts or
+    // stops moving.
+    const [now] = parse(it.html);
+    const ph = el.style.getPropertyValue('--ph');
+    el.style.cssText = now.style.cssText;
+    if (el.className !== now.className) {
+      el.className = now.className;
+      if (phase) el.style.setProperty('--ph', phase);
+    } else if (ph) el.style.setProperty('--ph', ph);
+  });
+  if (missing.length) {
+    const made = parse(missing.map((i) => (group ? `<g>${items[i].html}</g>` : items[i].html)).join(''));
+    missing.forEach((i, k) => {
+      kids[i] = made[k];
+      drawn.set(made[k], { id: items[i].id, html: items[i].html });
+      if (phase) made[k].style.setProperty('--ph', phase);
+    });
+  }
+  const keep = new Set(kids);
+  for (const el of [...layer.children]) if (!keep.has(el)) el.remove();
+  let ref = layer.firstElementChild;
+  for (const el of kids) {
+    if (el === ref) ref = ref.nextElementSibling;
+    else layer.insertBefore(el, ref);
+  }
+}
 
 export function drawLinks() {
   const svg = globalThis.document?.getElementById('links');
-  if (!svg) return;
+  const dots = globalThis.document?.getElementById('dots');
+  if (!svg || !dots) return;
   // All card sizes are read before anything is written, so the layout that
   // the reads need is never one that the writes have just spoiled.
   const items = linkItems(S.nodes, cardGeom);
-  const phase = `${-Math.round(performance.now() % DOT_MS)}ms`;
-  const groups = svg.children;
-  const same =
-    groups.length === items.length &&
-    shown.ids.length === items.length &&
-    items.every(([n], i) => shown.ids[i] === n.id && groups[i].tagName === 'g');
-  if (!same) {
-    svg.innerHTML = items.map(([, html]) => `<g>${html}</g>`).join('');
-    for (const g of svg.children) g.style.setProperty('--ph', phase);
-  } else {
-    for (let i = 0; i < items.length; i++) {
-      if (shown.html[i] === items[i][1]) continue;
-      groups[i].innerHTML = items[i][1];
-      groups[i].style.setProperty('--ph', phase);
-    }
-  }
-  shown = { ids: items.map((i) => i[0].id), html: items.map((i) => i[1]) };
+  // The temporary wiring line is not one of ours; it stays on top.
+  const wire = svg.querySelector(':scope > .wire');
+  wire?.remove();
+  patchLayer(
+    svg,
+    items.map((it) => ({ id: it.n.id, html: it.svg })),
+    { group: true },
+  );
+  if (wire) svg.appendChild(wire);
+  patchLayer(
+    dots,
+    items.filter((it) => it.dots).map((it) => ({ id: it.n.id, html: it.dots })),
+    { phase: `${-Math.round(performance.now() % DOT_MS)}ms` },
+  );
 }
 
 // Clicks on the layer: a pill cycles the kind, a port label opens the device

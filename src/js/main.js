@@ -7,7 +7,7 @@ import { carryOver } from './storage.js';
 import { hooks } from './hooks.js';
 import { resetDoc, load, flush, undo } from './doc.js';
 import { render } from './canvas.js';
-import { drawLinks, bindLinks } from './links.js';
+import { drawLinks, bindLinks, forgetCardSizes } from './links.js';
 import { initZoomFactor, applyZoom, bindZoom } from './zoom.js';
 import { buildPalette } from './palette.js';
 import { bindCards, bindCanvas, bindSnap, syncSnap } from './edit.js';
@@ -19,6 +19,10 @@ import { startUsage } from './usage.js';
 
 function wire() {
   hooks.drawLinks = drawLinks;
+  hooks.cardsResized = () => {
+    forgetCardSizes();
+    drawLinks();
+  };
   hooks.render = render;
   hooks.syncSnap = syncSnap;
   bindLinks(document.getElementById('links'));
@@ -33,8 +37,8 @@ function wire() {
   // Cards change size when the page's own fonts finish loading (they show in
   // a fallback face first); the lines are drawn between card centres, so they
   // are drawn again then.
-  document.fonts?.addEventListener?.('loadingdone', () => drawLinks());
-  document.fonts?.ready.then(() => drawLinks());
+  document.fonts?.addEventListener?.('loadingdone', () => hooks.cardsResized());
+  document.fonts?.ready.then(() => hooks.cardsResized());
   // A change made just before the window closes is written at once instead
   // of waiting for the save delay.
   window.addEventListener('pagehide', flush);

@@ -20,6 +20,6 @@ export function setTheme(value, keep, doc = globalThis.document) {
   for (const b of doc.querySelectorAll('[data-th]')) {
     b.classList.toggle('cur', b.getAttribute('data-th') === theme);
   }
-  hooks.drawLinks();
+  hooks.cardsResized();
   return theme;
 }

@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch } from './browser.mjs';
-import { open, rec, cards, card, toastText, saved, center, screenOf, drag, linkParts } from './editor-kit.mjs';
+import { open, rec, cards, card, toastText, saved, center, screenOf, drag, linkParts, dotParts } from './editor-kit.mjs';
 
 let browser;
 before(async () => {
@@ -139,17 +139,18 @@ test('linking with the wiring handle: through a switch, an access point, straigh
   const { context, page } = await open(browser, { map, viewport: { width: 1600, height: 1000 } });
   const pillOf = (id) => page.$eval(`#links .cpill[data-id="${id}"]`, (g) => g.getAttribute('class'));
   const cases = [
-    // target, toast, drawn parts of the phone, pill class
-    ['s', 'Phone → Switch', ['lk g@', 'hit@p', 'cpill g@p'], 'cpill g'],
-    ['ap', 'Phone → AP', ['wb g@', 'wl g on@', 'hit@p', 'cpill g@p'], 'cpill g'],
-    ['m', 'Phone → Mesh', ['wb g@', 'wl g on@', 'hit@p', 'cpill g@p'], 'cpill g'],
-    ['r', 'Phone → Router', ['lk g@', 'cpill g set@p'], 'cpill g set'],
+    // target, toast, drawn parts of the phone, its dot strip, pill class
+    ['s', 'Phone → Switch', ['lk g@', 'hit@p', 'cpill g@p'], [], 'cpill g'],
+    ['ap', 'Phone → AP', ['wb g@', 'hit@p', 'cpill g@p'], ['wl g on@p'], 'cpill g'],
+    ['m', 'Phone → Mesh', ['wb g@', 'hit@p', 'cpill g@p'], ['wl g on@p'], 'cpill g'],
+    ['r', 'Phone → Router', ['lk g@', 'cpill g set@p'], [], 'cpill g set'],
   ];
-  for (const [target, msg, parts, pill] of cases) {
+  for (const [target, msg, parts, dots, pill] of cases) {
     await wireTo(page, 'p', target);
     assert.equal(await toastText(page), msg);
     const all = await linkParts(page);
     assert.deepEqual(all.slice(all.length - parts.length), parts, target);
+    assert.deepEqual((await dotParts(page)).filter((d) => d.endsWith('@p')), dots, target);
     assert.equal(await pillOf('p'), pill);
   }
   const doc = await saved(page);
@@ -419,10 +420,12 @@ test('the card fields save the text as typed, without a snapshot', async () => {
 test('the links layer, redrawn piece by piece while editing, equals a fresh drawing', async () => {
   const map = [ROUTER, rec('s', 'switch', 300, 300), rec('ap', 'ap', 700, 300), rec('a', 'pc', 200, 600, { parent: 's', port: 'LAN1' }), rec('b', 'phone', 700, 600, { parent: 'ap', on: true }), rec('c', 'tv', 500, 600)];
   const { context, page } = await open(browser, { map });
-  const layer = () => page.$eval('#links', (l) => l.innerHTML.replace(/ style="[^"]*"/g, ''));
-  // A fresh drawing: the layer emptied, then redrawn by a zoom there and back.
+  // Both layers; the dot strips' shared clock phase aside, which depends on when each was made.
+  const layer = () =>
+    page.evaluate(() => document.getElementById('links').innerHTML + document.getElementById('dots').innerHTML.replace(/ ?--ph: [^;"]*;/g, ''));
+  // A fresh drawing: the layers emptied, then redrawn by a zoom there and back.
   const fresh = async () => {
-    await page.$eval('#links', (l) => l.replaceChildren());
+    await page.evaluate(() => ['links', 'dots'].forEach((id) => document.getElementById(id).replaceChildren()));
     await page.keyboard.press('+');
     await page.keyboard.press('0');
     return layer();
@@ -452,20 +455,36 @@ test('wireless dots travel from the device to its uplink while online, and stand
   for (const reducedMotion of ['no-preference', 'reduce']) {
     const { context, page } = await open(browser, { map });
     await page.emulateMedia({ reducedMotion });
-    const dots = await page.$$eval('#links path.wl', (ps) =>
-      ps.map((p) => [p.getAttribute('class'), p.getAttribute('d'), getComputedStyle(p).animationName, getComputedStyle(p).strokeDasharray]),
-    );
+    const strips = () =>
+      page.$$eval('#dots .wl', (ws) =>
+        ws.map((w) => {
+          const st = getComputedStyle(w);
+          const dot = getComputedStyle(w, '::before');
+          return {
+            cls: w.getAttribute('class'),
+            at: [parseFloat(st.left), parseFloat(st.top)],
+            moving: st.animationName,
+            tiles: [dot.webkitMaskSize || dot.maskSize, /^url\("data:image\/svg\+xml/.test(dot.webkitMaskImage || dot.maskImage)],
+          };
+        }),
+      );
+    const dots = await strips();
     const moving = reducedMotion === 'reduce' ? 'none' : 'wldots';
     const a = await page.$eval('.node[data-id="on"]', (e) => [300 + e.offsetWidth / 2, 400 + e.offsetHeight / 2]);
-    assert.equal(dots[0][0], 'wl g on');
-    assert.ok(dots[0][1].startsWith(`M${a[0]} ${a[1]}L`), 'the path starts at the device');
-    assert.equal(dots[0][2], moving);
-    assert.equal(dots[0][3], '0.1px, 10px');
-    assert.deepEqual(dots[1].slice(0, 1).concat(dots[1][2]), ['wl r', 'none'], 'an offline link stands still');
+    assert.equal(dots[0].cls, 'wl g on');
+    // The strip turns about the device's centre, which lies 5 px in and 12 px down.
+    assert.deepEqual(dots[0].at, [a[0] - 5, a[1] - 12], 'the strip starts at the device');
+    assert.equal(dots[0].moving, moving);
+    assert.deepEqual(dots[0].tiles, ['10.1px 24px', true], 'one dot every 10.1 px');
+    assert.deepEqual([dots[1].cls, dots[1].moving], ['wl r', 'none'], 'an offline link stands still');
+    if (reducedMotion !== 'reduce') {
+      // The dots slide towards the uplink: one tile along the strip's own axis.
+      const shift = await page.$eval('#dots .wl.on', (w) => new DOMMatrix(getComputedStyle(w).transform).e);
+      assert.ok(shift >= 0 && shift <= 10.1, String(shift));
+    }
     // Coming online sets the dots moving (unless motion is reduced).
     await page.click('.node[data-id="off"] .badge');
-    const second = await page.$$eval('#links path.wl', (ps) => getComputedStyle(ps[1]).animationName);
-    assert.equal(second, moving);
+    assert.equal((await strips())[1].moving, moving);
     await context.close();
   }
 });

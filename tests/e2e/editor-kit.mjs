@@ -107,3 +107,7 @@ export async function drag(page, from, to, steps = 8) {
 // The links layer as a list of "class@device" entries in drawing order.
 export const linkParts = (page) =>
   page.$$eval('#links > g > *', (els) => els.map((el) => `${el.getAttribute('class')}@${el.dataset.id ?? ''}`));
+
+// The wireless dot strips beneath it, the same way.
+export const dotParts = (page) =>
+  page.$$eval('#dots > *', (els) => els.map((el) => `${el.getAttribute('class')}@${el.dataset.id ?? ''}`));

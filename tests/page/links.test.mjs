@@ -2,7 +2,7 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/doc.js';
-import { effConn, connWhy, cycleConn, nextConn, pillPos, labelWidth, linksMarkup } from '../../src/js/links.js';
+import { effConn, connWhy, cycleConn, nextConn, pillPos, labelWidth, linksMarkup, dotsMarkup, dotStrip, DOTS } from '../../src/js/links.js';
 
 const rec = (id, type, extra = {}) => ({ id, type, name: id, on: false, parent: null, conn: 'auto', det: '', port: '', x: 0, y: 0, ...extra });
 
@@ -98,11 +98,50 @@ test('linksMarkup draws each linked device as line, hit line, label, pill', () =
     'lk g', 'cpill g', // switch: implicit, wired, automatic
     'lk r', 'cpill r set', // access point: set to wired
     'lk r', 'hit', 'lbl r', 'cpill r', // pc through the switch, offline, with a port
-    'wb g', 'wl g on', 'hit', 'cpill g', // phone through the access point: wireless, travelling dots
+    'wb g', 'hit', 'cpill g', // phone through the access point: wireless
   ]);
+  // Its travelling dots are a strip in the layer beneath, from the phone's
+  // centre (868, 660) up to the access point's (868, 360).
+  assert.equal(
+    dotsMarkup(nodes, box),
+    '<div class="wl g on" data-id="ph" style="left:863px;top:648px;width:305.1px;rotate:-90.000deg"></div>',
+  );
   assert.match(svg, /<text x="468" y="514">LAN1<\/text>/);
   assert.match(svg, /<rect x="448.8" y="500" width="38.4" height="20" rx="5"\/>/);
   assert.match(svg, /<title>ph: Wireless \(from what it is connected through\)\. Click to change\.<\/title>/);
+});
+
+// Where a point of a strip's own coordinates lands on the canvas: turned
+// about the strip's turning point, which is the device's centre.
+function onCanvas(s, lx, ly) {
+  const ox = DOTS.pitch / 2 - 0.05;
+  const t = (s.deg * Math.PI) / 180;
+  const dx = lx - ox;
+  const dy = ly - DOTS.half;
+  return { x: s.x + ox + dx * Math.cos(t) - dy * Math.sin(t), y: s.y + DOTS.half + dx * Math.sin(t) + dy * Math.cos(t) };
+}
+
+test('a dot strip puts its dots where the dash pattern puts them, from the device to its uplink', () => {
+  const lines = [
+    [{ x: 100, y: 50 }, { x: 400, y: 50 }],
+    [{ x: 400, y: 300 }, { x: 100, y: 20 }],
+    [{ x: 0, y: 0 }, { x: 0, y: 1000 }],
+  ];
+  for (const [a, b] of lines) {
+    const s = dotStrip(a, b);
+    const len = Math.hypot(b.x - a.x, b.y - a.y);
+    const u = { x: (b.x - a.x) / len, y: (b.y - a.y) / len };
+    // Tile k has its dot centre half a pitch in; the dash pattern's k-th dot
+    // (a 0.1 px dash with round ends) is centred 0.05 + k × 10.1 along the line.
+    for (const k of [0, 1, Math.floor(len / DOTS.pitch)]) {
+      const p = onCanvas(s, DOTS.pitch / 2 + k * DOTS.pitch, DOTS.half);
+      const d = 0.05 + k * DOTS.pitch;
+      assert.ok(Math.hypot(p.x - (a.x + u.x * d), p.y - (a.y + u.y * d)) < 1e-9, `dot ${k} of ${JSON.stringify([a, b])}`);
+    }
+    // It ends where the line's last dash can end.
+    const end = onCanvas(s, s.w, DOTS.half);
+    assert.ok(Math.hypot(end.x - (b.x + u.x * 0.05), end.y - (b.y + u.y * 0.05)) < 1e-9);
+  }
 });
 
 test('linksMarkup: no router and no parent means no line; devices without a card are skipped', () => {

@@ -62,10 +62,10 @@ test('theme values outside the three known ones become dark', () => {
   for (const [given, want] of cases) assert.equal(normTheme(given), want, String(given));
 });
 
-test('setTheme applies, stores unless kept, marks the current button and redraws links', () => {
+test('setTheme applies, stores unless kept, marks the current button and has the cards measured again', () => {
   const doc = fakeDocument();
   let redraws = 0;
-  hooks.drawLinks = () => redraws++;
+  hooks.cardsResized = () => redraws++;
 
   setTheme('light', false, doc);
   assert.equal(doc.attrs['data-theme'], 'light');
