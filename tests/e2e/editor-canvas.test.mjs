@@ -488,3 +488,30 @@ test('wireless dots travel from the device to its uplink while online, and stand
     await context.close();
   }
 });
+
+test('lines meet the card centres in every theme, for full and Free Port cards alike', async () => {
+  // The themes set different type sizes, and the page's fonts arrive after
+  // the first drawing: card sizes are not fixed.
+  const map = [ROUTER, rec('s', 'switch', 300, 300, { on: true }), rec('fp', 'port', 700, 500, { parent: 's' }), rec('ph', 'phone', 1000, 300)];
+  for (const theme of ['dark', 'light', 'neon']) {
+    const { context, page } = await open(browser, { map, entries: { 'zemvo-theme': theme } });
+    await page.evaluate(() => document.fonts.ready);
+    const got = await page.evaluate(() => {
+      const centre = (id) => {
+        const c = document.querySelector(`.node[data-id="${id}"]`);
+        return [c.offsetLeft + c.offsetWidth / 2, c.offsetTop + c.offsetHeight / 2].map((v) => Math.round(v * 10) / 10);
+      };
+      const line = (id) => {
+        const l = document.querySelector(`#links .hit[data-id="${id}"]`) ?? document.querySelector(`#links .cpill[data-id="${id}"]`).parentNode.firstElementChild;
+        return [[+l.getAttribute('x1'), +l.getAttribute('y1')], [+l.getAttribute('x2'), +l.getAttribute('y2')]];
+      };
+      return { fp: [line('fp'), [centre('fp'), centre('s')]], s: [line('s'), [centre('s'), centre('r')]] };
+    });
+    assert.deepEqual(got.fp[0], got.fp[1], `${theme}: Free Port to switch`);
+    assert.deepEqual(got.s[0], got.s[1], `${theme}: switch to router`);
+    const strip = await page.$eval('#dots .wl[data-id="ph"]', (w) => [parseFloat(w.style.left) + 5, parseFloat(w.style.top) + 12]);
+    const phone = await page.$eval('.node[data-id="ph"]', (c) => [c.offsetLeft + c.offsetWidth / 2, c.offsetTop + c.offsetHeight / 2]);
+    assert.ok(Math.hypot(strip[0] - phone[0], strip[1] - phone[1]) < 0.11, `${theme}: dots start at the phone`);
+    await context.close();
+  }
+});
