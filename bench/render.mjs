@@ -146,6 +146,20 @@ async function timings(runs) {
   out.moveLeaf = await drag(leaf);
   out.moveSwitch = await drag(byType('switch'));
   out.moveRouter = await drag(byType('router'));
+  // An edit that changes the set of links: a palette click adds a device
+  // (placed, selected, drawn), and Undo takes it away again.
+  const pal = document.querySelector('.pal[data-t="phone"]');
+  const at = pal.getBoundingClientRect();
+  const press = (type) => new PointerEvent(type, { bubbles: true, pointerId: 1, button: 0, isPrimary: true, clientX: at.left + 5, clientY: at.top + 5 });
+  out.add = [];
+  out.undo = [];
+  for (let i = 0; i < runs; i++) {
+    pal.dispatchEvent(press('pointerdown'));
+    out.add.push(time(() => window.dispatchEvent(press('pointerup'))));
+    await frame();
+    out.undo.push(time(() => document.getElementById('bUndo').click()));
+    await frame();
+  }
   return out;
 }
 
@@ -250,6 +264,8 @@ async function main() {
   line('drag per move: a phone', r.moveLeaf);
   line('drag per move: a switch', r.moveSwitch);
   line('drag per move: the router', r.moveRouter);
+  line('palette click: one device added', r.add);
+  line('Undo of it', r.undo);
   line('yardstick: 254 plain boxes laid out', yard);
   console.log(`frames per second, dots still:     idle ${fpsStill.toFixed(1)}, dragging a switch ${fpsStillDrag.toFixed(1)}`);
   console.log(`frames per second, dots moving:    idle ${fpsIdle.toFixed(1)}, dragging a switch ${fpsDrag.toFixed(1)}`);
