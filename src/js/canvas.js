@@ -4,6 +4,7 @@ import { S, els, sel } from './doc.js';
 import { svgi } from './icons.js';
 import { esc } from './esc.js';
 import { drawLinks, ctr, measureCards, cardSizeKnown } from './links.js';
+import { arrangeChildren } from './arrange.js';
 
 export { ctr };
 
@@ -76,13 +77,7 @@ export function render() {
     const made = [...tpl.content.children];
     missing.forEach((i, k) => (cards[i] = made[k]));
   }
-  const keep = new Set(cards);
-  for (const el of [...box.children]) if (!keep.has(el)) el.remove();
-  let ref = box.firstElementChild;
-  for (const el of cards) {
-    if (el === ref) ref = ref.nextElementSibling;
-    else box.insertBefore(el, ref);
-  }
+  arrangeChildren(box, cards);
   S.nodes.forEach((n, i) => {
     if (!els.has(n.id)) els.set(n.id, cards[i]);
   });

@@ -6,6 +6,7 @@ import { ICONS } from './icons.js';
 import { esc } from './esc.js';
 import { toast } from './toast.js';
 import { hooks } from './hooks.js';
+import { arrangeChildren } from './arrange.js';
 
 const isKindConn = (c) => c === 'wired' || c === 'wifi';
 
@@ -277,13 +278,7 @@ function patchLayer(layer, items, { group, phase }) {
       if (phase) made[k].style.setProperty('--ph', phase);
     });
   }
-  const keep = new Set(kids);
-  for (const el of [...layer.children]) if (!keep.has(el)) el.remove();
-  let ref = layer.firstElementChild;
-  for (const el of kids) {
-    if (el === ref) ref = ref.nextElementSibling;
-    else layer.insertBefore(el, ref);
-  }
+  arrangeChildren(layer, kids);
 }
 
 export function drawLinks() {
