@@ -27,15 +27,33 @@ before(async () => {
   home = mkdtempSync(path.join(tmpdir(), 'zemvo-app-'));
   process.env.XDG_DATA_HOME = path.join(home, 'data');
   process.env.XDG_CACHE_HOME = path.join(home, 'cache');
+  // No shader cache from the graphics driver: its late writes would race the clean-up.
+  process.env.MESA_SHADER_CACHE_DISABLE = 'true';
   driver = await startDriver();
 });
 
 after(async () => {
   await driver?.stop();
-  // The web engine's helper processes outlive a closed window by a moment and may still be
-  // writing their shader cache, so removal retries rather than racing them.
-  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  if (home) await removeWhenQuiet(home);
 });
+
+// The web engine's helper processes outlive a closed window by a moment and
+// may still be writing into the data folders. Removal starts over until they
+// have gone; a folder left in the temporary directory fails no test.
+async function removeWhenQuiet(dir) {
+  for (let tries = 1; ; tries++) {
+    try {
+      rmSync(dir, { recursive: true, force: true });
+      return;
+    } catch (e) {
+      if (tries === 100) {
+        console.warn(`left ${dir} behind: ${e.message}`);
+        return;
+      }
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+}
 
 function windowNames() {
   return execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
