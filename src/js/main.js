@@ -16,6 +16,7 @@ import { bindClear } from './clear.js';
 import { bindFiles } from './files.js';
 import { startUpdates } from './update.js';
 import { startUsage } from './usage.js';
+import { checkOne } from './reach.js';
 
 function wire() {
   hooks.drawLinks = drawLinks;
@@ -25,6 +26,7 @@ function wire() {
   };
   hooks.render = render;
   hooks.syncSnap = syncSnap;
+  hooks.checkOne = checkOne;
   bindLinks(document.getElementById('links'));
   bindCards(document.getElementById('nodes'));
   bindCanvas(document.getElementById('canvas'));

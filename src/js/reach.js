@@ -1,0 +1,57 @@
+// Whether a device answers. The installed program asks its native probe; the
+// browser version can only time a web request whose answer it may not read.
+import { invoke, isApp } from './bridge.js';
+import { save } from './doc.js';
+import { setBadge } from './canvas.js';
+import { drawLinks } from './links.js';
+
+// The browser version gives up on a request after ABORT_MS; a failure that
+// comes within QUICK_MS is a refusal, so something at that address answered.
+export const ABORT_MS = 2500;
+export const QUICK_MS = 1500;
+
+// True when the native answer's first pair says the address answered.
+export const firstAnswered = (pairs) => Array.isArray(pairs) && Array.isArray(pairs[0]) && pairs[0][1] === true;
+
+async function appPing(ip) {
+  try {
+    return firstAnswered(await invoke('ping_hosts', { ips: [ip] }));
+  } catch {
+    return false;
+  }
+}
+
+// `env` lets tests supply the clock and the request; the page uses its own.
+export async function webPing(ip, env = {}) {
+  const fetchFn = env.fetch ?? globalThis.fetch.bind(globalThis);
+  const now = env.now ?? (() => performance.now());
+  const ctl = new AbortController();
+  const timer = (env.setTimeout ?? setTimeout)(() => ctl.abort(), ABORT_MS);
+  const t0 = now();
+  try {
+    await fetchFn('http://' + ip + '/', { mode: 'no-cors', cache: 'no-store', signal: ctl.signal });
+    return true;
+  } catch (e) {
+    if (ctl.signal.aborted || e?.name === 'AbortError') return false;
+    return now() - t0 <= QUICK_MS;
+  } finally {
+    (env.clearTimeout ?? clearTimeout)(timer);
+  }
+}
+
+// Never fails: a question that could not be asked counts as no answer.
+export function ping(ip) {
+  return isApp() ? appPing(ip) : webPing(ip).catch(() => false);
+}
+
+// Devices that can be tested: an address, and not a free port.
+export const testable = (n) => String(n.ip ?? '').trim() !== '' && n.type !== 'port';
+
+// The single-device check. No snapshot: it records a fact, not an edit.
+export async function checkOne(n) {
+  if (!testable(n)) return;
+  n.on = await ping(String(n.ip).trim());
+  setBadge(n);
+  drawLinks();
+  save();
+}
