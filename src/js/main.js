@@ -17,6 +17,8 @@ import { bindFiles } from './files.js';
 import { startUpdates } from './update.js';
 import { startUsage } from './usage.js';
 import { checkOne } from './reach.js';
+import { openDev, closeDev, bindDevice } from './device.js';
+import { bindSettings } from './settings.js';
 
 function wire() {
   hooks.drawLinks = drawLinks;
@@ -27,6 +29,8 @@ function wire() {
   hooks.render = render;
   hooks.syncSnap = syncSnap;
   hooks.checkOne = checkOne;
+  hooks.openDev = openDev;
+  hooks.closeDev = closeDev;
   bindLinks(document.getElementById('links'));
   bindCards(document.getElementById('nodes'));
   bindCanvas(document.getElementById('canvas'));
@@ -35,6 +39,8 @@ function wire() {
   bindKeys();
   bindClear();
   bindFiles();
+  bindDevice();
+  bindSettings();
   document.getElementById('bUndo').addEventListener('click', undo);
   // Cards change size when the page's own fonts finish loading (they show in
   // a fallback face first); the lines are drawn between card centres, so they

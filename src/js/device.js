@@ -1,0 +1,291 @@
+// The device dialog: every detail of one device for editing, and the actions
+// on it (browser, SSH, Telnet, ping, check, delete). Edits apply to the record
+// at once; the snapshot taken at opening lets one Undo take back the lot.
+import { S, byId, snapshot, save, removeNode, setSel, wouldLoop } from './doc.js';
+import { render, setBadge } from './canvas.js';
+import { drawLinks } from './links.js';
+import { svgi } from './icons.js';
+import { esc } from './esc.js';
+import { toast } from './toast.js';
+import { invoke, isApp } from './bridge.js';
+import { copy } from './copy.js';
+import { brSet } from './settings.js';
+import { openDialog, closeDialog, closeOnBackdrop } from './dialogs.js';
+import { hooks } from './hooks.js';
+import * as T from './device-text.js';
+
+export const FIELDS = [
+  ['Name', 'name', 'text'],
+  ['IP address', 'ip', 'text'],
+  ['MAC address', 'mac', 'text'],
+  ['Username', 'user', 'text'],
+  ['Password', 'pass', 'password'],
+  ['Admin password', 'admin', 'password'],
+];
+
+// Members with a field of their own; only these can take the focus at opening.
+const FOCUSABLE = new Set([...FIELDS.map((f) => f[1]), 'port', 'notes']);
+
+const BUTTONS = [
+  ['dWeb', 'globe', 'Browser', "Open this device's web page in your browser (choose the browser in Settings)"],
+  ['dSsh', 'ssh', 'SSH', 'Open an SSH session to this device (uses the Username above; the session asks for the password)'],
+  ['dTel', 'telnet', 'Telnet', 'Open a Telnet session to this device'],
+  ['dPing', 'ping', 'Ping', 'Ping this device 4 times and show the reply times'],
+];
+
+const iconBtn = (attr, icon, title) =>
+  `<button type="button" class="cp" ${attr} title="${title}">${svgi(icon, 'u')}</button>`;
+
+// The dialog's markup for a device. Field values are not in it: they are set
+// as properties afterwards, so the passwords never become markup.
+export function devMarkup(n, nodes) {
+  const router = n.type === 'router';
+  const rows = FIELDS.map(
+    ([label, key, type]) =>
+      `<div class="row"><label for="f-${key}">${label}</label>` +
+      `<input id="f-${key}" data-k="${key}" type="${type}" autocomplete="off" spellcheck="false">` +
+      (type === 'password' ? iconBtn(`data-eye="${key}"`, 'eye', 'Show/hide') : '') +
+      iconBtn(`data-cp="${key}"`, 'copy', 'Copy') +
+      '</div>',
+  ).join('');
+  const via = T.viaOptions(n, nodes)
+    .map((o) => `<option value="${esc(o.value)}">${esc(o.label)}</option>`)
+    .join('');
+  const port = router
+    ? ''
+    : '<div class="row"><label for="f-port">Port label</label>' +
+      '<input id="f-port" data-k="port" type="text" placeholder="e.g. LAN3 / Port 5" autocomplete="off" spellcheck="false"></div>';
+  return (
+    `<h2>${svgi(n.type, 'dev')}<span>${esc(n.name)}</span></h2>` +
+    rows +
+    `<div class="row"><label for="fVia">Connected via</label><select id="fVia"${router ? ' disabled' : ''}>${via}</select></div>` +
+    '<div class="row"><label for="fOn">Online</label><select id="fOn"><option value="yes">Yes</option><option value="no">No</option></select></div>' +
+    '<div id="connNote"></div>' +
+    port +
+    '<div class="row"><label for="f-notes">Comments</label><textarea id="f-notes" data-k="notes" autocomplete="off" spellcheck="false"></textarea>' +
+    iconBtn('data-cp="notes"', 'copy', 'Copy') +
+    '</div>' +
+    '<div id="pingRes" class="pingres" hidden></div>' +
+    '<div class="btns"><button type="button" id="dDel" class="danger l">Delete</button>' +
+    BUTTONS.map(([id, icon, text, title]) => `<button type="button" id="${id}" title="${esc(title)}">${svgi(icon, 'u')}${text}</button>`).join('') +
+    '<button type="button" id="dChk">Check now</button><button type="button" id="dDone" class="pri">Done</button></div>'
+  );
+}
+
+// The opening the dialog shows now: answers that arrive after it was closed
+// or opened again still change their device, but not the dialog.
+let cur = null;
+
+const box = () => document.getElementById('devBox');
+const el = (id) => document.getElementById(id);
+const str = (v) => (v == null ? '' : String(v));
+const errText = (e) => str(e?.message ?? e);
+
+export const openDevice = () => cur?.n ?? null;
+
+function updNote() {
+  if (cur) el('connNote').textContent = T.noteText(cur.n);
+}
+
+function syncOnline() {
+  if (cur) el('fOn').value = cur.n.on ? 'yes' : 'no';
+}
+
+function show(c, text, cls) {
+  if (cur !== c) return;
+  const line = el('pingRes');
+  line.hidden = false;
+  line.className = 'pingres' + (cls ? ' ' + cls : '');
+  line.textContent = text;
+}
+
+export function openDev(id, focus) {
+  const n = byId(id);
+  if (!n) return;
+  snapshot();
+  cur = { n };
+  const b = box();
+  b.innerHTML = devMarkup(n, S.nodes);
+  for (const f of b.querySelectorAll('[data-k]')) f.value = str(n[f.dataset.k]);
+  el('fVia').value = n.type === 'router' ? '' : T.viaValue(n);
+  syncOnline();
+  updNote();
+  openDialog('mDev');
+  const want = FOCUSABLE.has(focus) ? b.querySelector(`[data-k="${focus}"]`) : null;
+  (want ?? b.querySelector('[data-k="user"]')).focus();
+}
+
+export function closeDev() {
+  cur = null;
+  closeDialog('mDev');
+  render();
+  save();
+}
+
+// The address the actions use; without one the result line says so.
+function address(c) {
+  const a = str(c.n.ip).trim();
+  if (a === '') show(c, T.NO_ADDRESS, 'bad');
+  return a;
+}
+
+async function doWeb() {
+  const c = cur;
+  const addr = address(c);
+  if (!addr) return;
+  const { browser, https } = brSet();
+  const url = T.pageUrl(addr, https);
+  if (!isApp()) {
+    if (!T.isIPv4(addr)) return show(c, T.NOT_IPV4, 'bad');
+    window.open(url, '_blank', 'noopener,noreferrer');
+    return show(c, T.tabOpened(url), '');
+  }
+  try {
+    await invoke('open_browser', { ip: addr, browser, https });
+    show(c, T.browserOpened(url, browser), '');
+  } catch (e) {
+    show(c, T.browserFailed(errText(e)), 'bad');
+  }
+}
+
+async function doSession(kindName, btn) {
+  const c = cur;
+  const addr = address(c);
+  if (!addr) return;
+  const user = str(c.n.user).trim();
+  const cmd = T.sessionCommand(kindName, user, addr);
+  if (!isApp()) {
+    show(c, T.webSessionText(cmd), '');
+    return copy(cmd, btn);
+  }
+  try {
+    await invoke('open_terminal', { kind: kindName, ip: addr, user });
+    show(c, T.sessionOpened(kindName, cmd), '');
+  } catch (e) {
+    show(c, T.sessionFailed(errText(e)), 'bad');
+  }
+}
+
+async function doPing(btn) {
+  const c = cur;
+  const addr = address(c);
+  if (!addr) return;
+  if (!isApp()) {
+    show(c, T.webPingText(addr), '');
+    return copy(T.pingCommand(addr), btn);
+  }
+  btn.disabled = true;
+  show(c, T.pingingText(addr), '');
+  try {
+    const line = T.pingLine(addr, await invoke('ping_device', { ip: addr }));
+    show(c, line.text, line.cls);
+    if (line.on !== undefined) {
+      c.n.on = line.on;
+      setBadge(c.n);
+      drawLinks();
+      if (cur === c) {
+        syncOnline();
+        updNote();
+      }
+      save();
+    }
+  } catch (e) {
+    show(c, T.pingFailed(errText(e)), 'bad');
+  } finally {
+    btn.disabled = false;
+  }
+}
+
+// The single-device check, then the dialog shows what it found.
+async function check(c) {
+  await hooks.checkOne?.(c.n);
+  if (cur === c) {
+    syncOnline();
+    updNote();
+  }
+}
+
+async function doCheck() {
+  const c = cur;
+  await check(c);
+  toast(c.n.on ? T.CHECK_ON : T.CHECK_OFF);
+}
+
+function doDelete() {
+  removeNode(cur.n.id);
+  setSel(null);
+  closeDev();
+  toast(T.DELETED);
+}
+
+function onVia(list) {
+  const n = cur.n;
+  const v = list.value;
+  if (v.startsWith('@')) {
+    n.parent = null;
+    n.conn = T.VIA_CONN[v] ?? 'auto';
+  } else {
+    const target = byId(v);
+    if (!target || wouldLoop(n, target)) {
+      if (target) toast(T.LOOP);
+      list.value = T.viaValue(n);
+      return;
+    }
+    n.parent = target.id;
+    n.conn = 'auto';
+  }
+  drawLinks();
+  save();
+  updNote();
+}
+
+function onOnline(list) {
+  const n = cur.n;
+  n.on = list.value === 'yes';
+  setBadge(n);
+  drawLinks();
+  save();
+  updNote();
+}
+
+const ACTIONS = {
+  dWeb: () => doWeb(),
+  dSsh: (b) => doSession('ssh', b),
+  dTel: (b) => doSession('telnet', b),
+  dPing: (b) => doPing(b),
+  dChk: () => doCheck(),
+  dDel: () => doDelete(),
+  dDone: () => closeDev(),
+};
+
+// The content is rebuilt at every opening; its events are handled once, on the box.
+export function bindDevice() {
+  const b = box();
+  b.addEventListener('input', (e) => {
+    const key = e.target.dataset?.k;
+    if (!cur || !key) return;
+    cur.n[key] = e.target.value;
+    save();
+    updNote();
+  });
+  b.addEventListener('change', (e) => {
+    if (!cur) return;
+    if (e.target.id === 'fVia') onVia(e.target);
+    else if (e.target.id === 'fOn') onOnline(e.target);
+    // An address change is committed on leaving the field or on Enter.
+    else if (e.target.dataset?.k === 'ip') check(cur);
+  });
+  b.addEventListener('click', (e) => {
+    const btn = e.target.closest('button');
+    if (!cur || !btn) return;
+    if (btn.dataset.eye) {
+      const f = el('f-' + btn.dataset.eye);
+      f.type = f.type === 'password' ? 'text' : 'password';
+    } else if (btn.dataset.cp) {
+      copy(el('f-' + btn.dataset.cp).value, btn);
+    } else if (Object.hasOwn(ACTIONS, btn.id)) {
+      ACTIONS[btn.id](btn);
+    }
+  });
+  closeOnBackdrop('mDev', closeDev);
+}
