@@ -116,6 +116,11 @@ export function openDev(id, focus) {
 }
 
 export function closeDev() {
+  // A field left with the focus inside a hidden dialog would keep the page's
+  // keys (Undo, Delete) from working; leaving it also commits an address
+  // change, which is then checked like any other.
+  const focused = document.activeElement;
+  if (focused && box().contains(focused)) focused.blur();
   cur = null;
   closeDialog('mDev');
   render();
