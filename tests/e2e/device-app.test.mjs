@@ -1,0 +1,199 @@
+// The device dialog in the real program, started inside the fake home
+// network's scanning host: Ping reaches the test devices, SSH and Browser
+// start stand-in terminal and browser programs. Also takes screenshots of the
+// device dialog and Settings in each theme (under BUILD/screenshots).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { BUILD } from './browser.mjs';
+import { newSession, DRIVER } from './webdriver.mjs';
+import { netnsUp, netnsDown, startDriverIn, standIns, standInCalls } from './netns-app.mjs';
+
+const BINARY = path.join(BUILD, 'zemvo-automation');
+const SLOW_ECHO = path.join(BUILD, 'zemvo-slow-echo');
+const ID = `i10d${process.pid}`;
+const HOST_NS = `zemvo-${ID}-host`;
+const SECRET = 'pwQx81mmv';
+
+let skip = !process.env.DISPLAY
+  ? 'no display (run under xvfb-run)'
+  : !DRIVER
+    ? 'WebKitWebDriver is not installed'
+    : !existsSync(BINARY) || !existsSync(SLOW_ECHO)
+      ? `${BINARY} or ${SLOW_ECHO} is not built`
+      : false;
+
+let driver;
+let home;
+let bin;
+let up = false;
+
+before(async () => {
+  if (skip) return;
+  const why = netnsUp(ID, SLOW_ECHO);
+  if (why) {
+    skip = why;
+    return;
+  }
+  up = true;
+  home = mkdtempSync(path.join(tmpdir(), 'zemvo-dev-'));
+  bin = path.join(home, 'bin');
+  standIns(bin, ['x-terminal-emulator', 'xdg-open', 'google-chrome', 'chromium', 'firefox']);
+  driver = await startDriverIn(HOST_NS, {
+    ...process.env,
+    PATH: `${bin}:${process.env.PATH}`,
+    XDG_DATA_HOME: path.join(home, 'data'),
+    XDG_CACHE_HOME: path.join(home, 'cache'),
+    MESA_SHADER_CACHE_DISABLE: 'true',
+  });
+});
+
+after(async () => {
+  await driver?.stop();
+  if (up) netnsDown(ID);
+  if (home) {
+    for (let tries = 0; tries < 100; tries++) {
+      try {
+        rmSync(home, { recursive: true, force: true });
+        break;
+      } catch {
+        // The web engine's helpers may still be writing for a moment.
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    }
+  }
+});
+
+const rec = (id, type, x, y, extra) => ({
+  id, type, name: id, ip: '', mac: '', x, y, on: false, parent: null, conn: 'auto', det: '',
+  port: '', user: '', pass: '', admin: '', notes: '', ...extra,
+});
+
+const MAP = {
+  nodes: [
+    rec('r', 'router', 700, 60, { name: 'Router', ip: '192.0.2.1', on: true }),
+    rec('pi', 'pi', 300, 300, { name: 'Pi', ip: '192.0.2.2', user: 'pi', pass: SECRET, port: 'LAN1' }),
+    rec('cam', 'camera', 600, 300, { name: 'Camera', ip: '192.0.2.37', on: true, admin: SECRET }),
+  ],
+  snap: true,
+  seq: 4,
+};
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function until(s, script, what, tries = 600) {
+  for (let i = 0; i < tries; i++) {
+    const v = await s.exec(script).catch(() => null);
+    if (v) return v;
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+const openDev = (s, id) =>
+  s.exec(
+    'document.querySelector(`#nodes .node[data-id="${arguments[0]}"] .ico`).dispatchEvent(new MouseEvent("dblclick", { bubbles: true }))',
+    [id],
+  );
+const press = (s, id) => s.exec('document.getElementById(arguments[0]).click()', [id]);
+const result = (s) => s.exec('const r = document.getElementById("pingRes"); return [r.className, r.textContent]');
+
+// A finished line: not the "Pinging" one, and not empty.
+const settled = 'const r = document.getElementById("pingRes"); return !r.hidden && !/^Pinging/.test(r.textContent) && r.textContent';
+
+async function callsOf(program, count) {
+  for (let i = 0; i < 300; i++) {
+    const got = standInCalls(bin).filter((c) => c[0] === program);
+    if (got.length >= count) return got;
+    await sleep(100);
+  }
+  return standInCalls(bin).filter((c) => c[0] === program);
+}
+
+test('Ping, SSH and Browser from the device dialog reach the test network and the stand-in programs', { skip }, async (t) => {
+  if (skip) return t.skip(skip);
+  const s = await newSession(driver, BINARY);
+  try {
+    await until(s, 'return document.readyState === "complete" && !!document.getElementById("devBox")', 'the page');
+    await s.exec('localStorage.setItem("zemvo", arguments[0]); location.reload()', [JSON.stringify(MAP)]);
+    await until(s, 'return !!document.querySelector(\'#nodes .node[data-id="cam"]\')', 'the seeded map');
+
+    // A live host answers.
+    await openDev(s, 'pi');
+    await press(s, 'dPing');
+    await until(s, settled, 'the ping of 192.0.2.2');
+    const [cls, text] = await result(s);
+    assert.equal(cls, 'pingres good', text);
+    assert.match(text, /^Reply from 192\.0\.2\.2: [1-4] of 4 received, average (<1|\d+(\.\d)?) ms \(fastest (<1|\d+(\.\d)?), slowest (<1|\d+(\.\d)?)\)$/);
+    assert.equal(await s.exec('return document.getElementById("fOn").value'), 'yes');
+
+    // SSH: the stand-in terminal gets the session as its own arguments, without the password.
+    await press(s, 'dSsh');
+    await until(s, settled, 'the SSH answer');
+    assert.deepEqual(await result(s), [
+      'pingres',
+      'SSH window opened and running: ssh pi@192.0.2.2  (the user name comes from the Username box above). It will ask for the password: use the copy button next to Password here.',
+    ]);
+    const [term] = await callsOf('x-terminal-emulator', 1);
+    assert.deepEqual(term.slice(0, 5), ['x-terminal-emulator', '-T', 'SSH 192.0.2.2', '-e', '/bin/sh']);
+    assert.deepEqual(term.slice(-2), ['ssh', 'pi@192.0.2.2']);
+
+    // Browser: the default choice goes to xdg-open; Chrome with https to its program.
+    await press(s, 'dWeb');
+    await until(s, 'return /^Opened/.test(document.getElementById("pingRes").textContent)', 'the browser answer');
+    assert.deepEqual(await result(s), ['pingres', 'Opened http://192.0.2.2 in your default browser.']);
+    assert.deepEqual((await callsOf('xdg-open', 1))[0], ['xdg-open', 'http://192.0.2.2']);
+    await s.exec('localStorage.setItem("zemvo-browser", "chrome"); localStorage.setItem("zemvo-https", "1")');
+    await s.exec('document.getElementById("pingRes").textContent = ""');
+    await press(s, 'dWeb');
+    await until(s, settled, 'the second browser answer');
+    assert.deepEqual(await result(s), ['pingres', 'Opened https://192.0.2.2 in Google Chrome.']);
+    assert.deepEqual((await callsOf('google-chrome', 1))[0], ['google-chrome', 'https://192.0.2.2']);
+    await press(s, 'dDone');
+
+    // A host that drops echo requests.
+    await openDev(s, 'cam');
+    await press(s, 'dPing');
+    await until(s, settled, 'the ping of 192.0.2.37');
+    assert.deepEqual(await result(s), ['pingres bad', 'No reply from 192.0.2.37 (0 of 4). It may be off, or set to ignore pings.']);
+    assert.equal(await s.exec('return document.getElementById("fOn").value'), 'no');
+    await press(s, 'dDone');
+
+    for (const call of standInCalls(bin)) assert.equal(call.join(' ').includes(SECRET), false, call.join(' '));
+    assert.equal(await s.exec('return JSON.parse(localStorage.getItem("zemvo")).nodes[1].pass'), SECRET);
+  } finally {
+    await s.close();
+  }
+});
+
+test('screenshots of the device dialog and Settings in each theme', { skip }, async (t) => {
+  if (skip) return t.skip(skip);
+  const dir = path.join(BUILD, 'screenshots');
+  mkdirSync(dir, { recursive: true });
+  const s = await newSession(driver, BINARY);
+  try {
+    await until(s, 'return document.readyState === "complete" && !!document.getElementById("devBox")', 'the page');
+    await s.exec('localStorage.setItem("zemvo", arguments[0]); location.reload()', [JSON.stringify(MAP)]);
+    await until(s, 'return !!document.querySelector(\'#nodes .node[data-id="pi"]\')', 'the seeded map');
+    for (const theme of ['dark', 'light', 'neon']) {
+      await press(s, 'bSet');
+      await s.exec('document.querySelector(`#themes [data-th="${arguments[0]}"]`).click()', [theme]);
+      assert.equal(await s.exec('return document.documentElement.dataset.theme'), theme);
+      assert.deepEqual(await s.exec('return [...document.querySelectorAll("#themes .cur")].map((b) => b.dataset.th)'), [theme]);
+      await sleep(300);
+      writeFileSync(path.join(dir, `settings-${theme}.png`), Buffer.from(await s.screenshot(), 'base64'));
+      await press(s, 'setClose');
+      await openDev(s, 'pi');
+      await press(s, 'dPing');
+      await until(s, settled, 'the ping of 192.0.2.2');
+      const png = Buffer.from(await s.screenshot(), 'base64');
+      assert.equal(png.subarray(1, 4).toString(), 'PNG');
+      writeFileSync(path.join(dir, `device-${theme}.png`), png);
+      await press(s, 'dDone');
+    }
+  } finally {
+    await s.close();
+  }
+});
