@@ -83,6 +83,15 @@ const MAP = {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// A screenshot of what the page shows now: the window's last frame can lag
+// behind the page on a busy machine, so two frames are let through first.
+async function shoot(s, file) {
+  await s.exec('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 500))))');
+  const png = Buffer.from(await s.screenshot(), 'base64');
+  assert.equal(png.subarray(1, 4).toString(), 'PNG');
+  writeFileSync(file, png);
+}
+
 async function until(s, script, what, tries = 600) {
   for (let i = 0; i < tries; i++) {
     const v = await s.exec(script).catch(() => null);
@@ -182,15 +191,12 @@ test('screenshots of the device dialog and Settings in each theme', { skip }, as
       await s.exec('document.querySelector(`#themes [data-th="${arguments[0]}"]`).click()', [theme]);
       assert.equal(await s.exec('return document.documentElement.dataset.theme'), theme);
       assert.deepEqual(await s.exec('return [...document.querySelectorAll("#themes .cur")].map((b) => b.dataset.th)'), [theme]);
-      await sleep(300);
-      writeFileSync(path.join(dir, `settings-${theme}.png`), Buffer.from(await s.screenshot(), 'base64'));
+      await shoot(s, path.join(dir, `settings-${theme}.png`));
       await press(s, 'setClose');
       await openDev(s, 'pi');
       await press(s, 'dPing');
       await until(s, settled, 'the ping of 192.0.2.2');
-      const png = Buffer.from(await s.screenshot(), 'base64');
-      assert.equal(png.subarray(1, 4).toString(), 'PNG');
-      writeFileSync(path.join(dir, `device-${theme}.png`), png);
+      await shoot(s, path.join(dir, `device-${theme}.png`));
       await press(s, 'dDone');
     }
   } finally {
