@@ -59,11 +59,13 @@ export async function startDriverIn(namespace, env, dir) {
   };
   for (let i = 0; ; i++) {
     try {
-      if ((await fetch(`${base}/status`)).ok) return { base, stop };
+      // A request made while the far end is still coming up may never be
+      // answered; each try gets its own limit.
+      if ((await fetch(`${base}/status`, { signal: AbortSignal.timeout(2000) })).ok) return { base, stop };
     } catch {
       /* not listening yet */
     }
-    if (i === 300 || driver.exitCode !== null) {
+    if (i === 100 || driver.exitCode !== null) {
       await stop();
       throw new Error(`WebKitWebDriver did not come up inside ${namespace}: ${driver.err()}`);
     }

@@ -120,12 +120,17 @@ test('Auto trace fills the map from the network, and Check all finds the host th
     assert.equal(inView, true, 'every device found is in view');
 
     mkdirSync(SHOTS, { recursive: true });
-    for (const theme of ['dark', 'light', 'neon']) {
-      await s.exec('document.documentElement.setAttribute("data-theme", arguments[0])', [theme]);
-      await sleep(400);
-      const file = path.join(SHOTS, `trace-${theme}.png`);
+    const shoot = async (name) => {
+      // Two frames and a moment more, so that every layer shows the change.
+      await s.exec('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))');
+      await sleep(1500);
+      const file = path.join(SHOTS, `${name}.png`);
       writeFileSync(file, Buffer.from(await s.screenshot(), 'base64'));
       t.diagnostic(`screenshot: ${file}`);
+    };
+    for (const theme of ['dark', 'light', 'neon']) {
+      await s.exec('document.documentElement.setAttribute("data-theme", arguments[0])', [theme]);
+      await shoot(`trace-${theme}`);
     }
     await s.exec('document.documentElement.setAttribute("data-theme", "dark")');
 
@@ -144,6 +149,7 @@ test('Auto trace fills the map from the network, and Check all finds the host th
     assert.equal(checked.nodes.length, 13);
     const badges = await s.exec('return [...document.querySelectorAll("#nodes .node .badge")].filter((b) => b.classList.contains("off")).length');
     assert.equal(badges, 3);
+    await shoot('trace-checked-dark');
 
     await s.exec('document.getElementById("bUndo").click()');
     assert.deepEqual(await savedDoc(s), doc, 'one Undo brings back every status');
