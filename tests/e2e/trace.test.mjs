@@ -60,7 +60,7 @@ const settle = (page, name, how, value) =>
 
 const toasts = (page) => page.evaluate(() => window.__toasts.splice(0));
 const shownToast = (page) => page.$eval('#toast', (t) => (t.classList.contains('show') ? t.textContent : ''));
-// The calls of this Part's commands (the update check and usage report also call at start).
+// The scan and check calls (the update check and usage report also call at start).
 const calls = (page) =>
   page.evaluate(() => window.__calls.splice(0).filter(([name]) => name === 'scan_network' || name === 'ping_hosts'));
 
