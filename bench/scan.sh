@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Scan time on the fake home network (tests/netns): `scan_network` through the
 # real dispatcher against the bare sweep it wraps, the same ping over .1 to
-# .254 run 48 at a time by xargs. Alternating rounds, neighbour table emptied
-# before each; prints every round, both medians and their ratio. Not a test.
+# .254 run 48 at a time by xargs, and the whole Auto trace in the real program
+# (bench/trace-app.sh). Alternating rounds, neighbour table emptied before
+# each; prints every round, the medians and the scan's ratio. Not a test.
 #
 #   bench/scan.sh [BUILD_DIR] [ROUNDS]      (as root; BUILD_DIR defaults to build)
 set -euo pipefail
@@ -15,6 +16,8 @@ source "$top/tests/netns/layout.sh"
 "$top/tests/netns/up" "$id" "$build/zemvo-slow-echo"
 trap '"$top/tests/netns/down" "$id"' EXIT
 host=zemvo-$id-host
+source "$top/bench/trace-app.sh"
+trace_begin "$build" "$id"
 
 now() { date +%s.%N; }
 timed() {
@@ -31,13 +34,17 @@ sweep() {
 }
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
-scans=() sweeps=()
+scans=() sweeps=() traces=()
 for ((i = 1; i <= rounds; i++)); do
   s=$(timed scan)
   w=$(timed sweep)
-  scans+=("$s") sweeps+=("$w")
-  printf 'round %d: scan_network %.3f s, bare sweep %.3f s\n' "$i" "$s" "$w"
+  trace_round && a=$trace_secs
+  scans+=("$s") sweeps+=("$w") traces+=("$a")
+  printf 'round %d: scan_network %.3f s, bare sweep %.3f s, Auto trace %.3f s\n' "$i" "$s" "$w" "$a"
 done
+trace_end
 ms=$(printf '%s\n' "${scans[@]}" | median)
 mw=$(printf '%s\n' "${sweeps[@]}" | median)
 awk -v s="$ms" -v w="$mw" 'BEGIN {printf "median scan_network %.3f s, median bare sweep %.3f s, ratio %.3f\n", s, w, s / w}'
+printf '%s\n' "${traces[@]}" | median | awk '{printf "median Auto trace (press to toast, real program) %.3f s\n", $1}'
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"

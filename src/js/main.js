@@ -19,6 +19,8 @@ import { startUsage } from './usage.js';
 import { checkOne } from './reach.js';
 import { openDev, closeDev, bindDevice } from './device.js';
 import { bindSettings } from './settings.js';
+import { bindTrace } from './trace.js';
+import { showDevices } from './view.js';
 
 function wire() {
   hooks.drawLinks = drawLinks;
@@ -41,6 +43,7 @@ function wire() {
   bindFiles();
   bindDevice();
   bindSettings();
+  bindTrace();
   document.getElementById('bUndo').addEventListener('click', undo);
   // Cards change size when the page's own fonts finish loading (they show in
   // a fallback face first); the lines are drawn between card centres, so they
@@ -72,6 +75,9 @@ function start() {
   buildPalette();
   render();
   applyZoom();
+  // The stored devices may all lie outside the first view (the default
+  // router stands just right of it in a 1280 px window).
+  showDevices();
   // The update check first, then the usage report; neither waits for the other.
   startUpdates();
   startUsage();

@@ -23,13 +23,21 @@ async function appPing(ip) {
 
 // `env` lets tests supply the clock and the request; the page uses its own.
 export async function webPing(ip, env = {}) {
+  // An address that makes no web address fails before any request is made;
+  // that failure says nothing about the device, so it is no answer.
+  let url;
+  try {
+    url = new URL('http://' + ip + '/').href;
+  } catch {
+    return false;
+  }
   const fetchFn = env.fetch ?? globalThis.fetch.bind(globalThis);
   const now = env.now ?? (() => performance.now());
   const ctl = new AbortController();
   const timer = (env.setTimeout ?? setTimeout)(() => ctl.abort(), ABORT_MS);
   const t0 = now();
   try {
-    await fetchFn('http://' + ip + '/', { mode: 'no-cors', cache: 'no-store', signal: ctl.signal });
+    await fetchFn(url, { mode: 'no-cors', cache: 'no-store', signal: ctl.signal });
     return true;
   } catch (e) {
     if (ctl.signal.aborted || e?.name === 'AbortError') return false;
@@ -50,7 +58,12 @@ export const testable = (n) => String(n.ip ?? '').trim() !== '' && n.type !== 'p
 // The single-device check. No snapshot: it records a fact, not an edit.
 export async function checkOne(n) {
   if (!testable(n)) return;
-  n.on = await ping(String(n.ip).trim());
+  const ip = String(n.ip).trim();
+  const on = await ping(ip);
+  // The address was changed again while this one was tested: the newer
+  // check decides.
+  if (String(n.ip ?? '').trim() !== ip) return;
+  n.on = on;
   setBadge(n);
   drawLinks();
   save();

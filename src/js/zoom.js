@@ -37,9 +37,9 @@ export function wheelFactor(deltaY, deltaMode = 0) {
   return Math.exp(-0.0011 * d);
 }
 
-// The factor and top-left scroll position that show every card with a 60 px
-// margin, never zoomed in past 125%. `size(n)` gives a card's size or null.
-export function fitView(nodes, size, viewW, viewH) {
+// The box around every card in canvas pixels, or null for an empty map.
+// `size(n)` gives a card's size or null.
+export function cardsBox(nodes, size) {
   if (nodes.length === 0) return null;
   let x0 = Infinity;
   let y0 = Infinity;
@@ -52,10 +52,18 @@ export function fitView(nodes, size, viewW, viewH) {
     x1 = Math.max(x1, +n.x + s.w);
     y1 = Math.max(y1, +n.y + s.h);
   }
-  const w = x1 - x0 + 2 * FIT_MARGIN;
-  const h = y1 - y0 + 2 * FIT_MARGIN;
+  return { x0, y0, x1, y1 };
+}
+
+// The factor and top-left scroll position that show every card with a 60 px
+// margin, never zoomed in past 125%.
+export function fitView(nodes, size, viewW, viewH) {
+  const b = cardsBox(nodes, size);
+  if (!b) return null;
+  const w = b.x1 - b.x0 + 2 * FIT_MARGIN;
+  const h = b.y1 - b.y0 + 2 * FIT_MARGIN;
   const z = Math.min(FIT_MAX, Math.max(ZMIN, Math.min(viewW / w, viewH / h)));
-  return { z, left: (x0 - FIT_MARGIN) * z, top: (y0 - FIT_MARGIN) * z };
+  return { z, left: (b.x0 - FIT_MARGIN) * z, top: (b.y0 - FIT_MARGIN) * z };
 }
 
 const $ = (id) => document.getElementById(id);
@@ -93,13 +101,15 @@ export const zoomIn = () => setZoom(Z * STEP);
 export const zoomOut = () => setZoom(Z / STEP);
 export const zoomReset = () => setZoom(1);
 
+// A shown card's laid-out, unscaled size; null for a device without a card.
+export function cardSize(n) {
+  const el = els.get(n.id);
+  return el ? { w: el.offsetWidth, h: el.offsetHeight } : null;
+}
+
 export function fitAll() {
   const wrap = $('wrap');
-  const size = (n) => {
-    const el = els.get(n.id);
-    return el ? { w: el.offsetWidth, h: el.offsetHeight } : null;
-  };
-  const v = fitView(S.nodes, size, wrap.clientWidth, wrap.clientHeight);
+  const v = fitView(S.nodes, cardSize, wrap.clientWidth, wrap.clientHeight);
   if (!v) return setZoom(1);
   Z = v.z;
   applyZoom();

@@ -14,6 +14,10 @@ after(async () => {
 });
 
 const ROUTER = rec('r', 'router', 1100, 80, { on: true, name: 'Router' });
+
+// The page scrolls its devices into view at start; these tests work from the
+// canvas's top-left corner.
+const scrollHome = (page) => page.$eval('#wrap', (w) => ((w.scrollLeft = 0), (w.scrollTop = 0)));
 const pal = (t) => `#palette .pal[data-t="${t}"]`;
 
 test('palette clicks place devices on free spots, selected, one Undo step each', async () => {
@@ -51,6 +55,7 @@ test('dragging a kind onto the map places it under the drop point, snapped', asy
   ];
   for (const [zoom, [cx, cy], [x, y]] of cases) {
     const { context, page } = await open(browser, { map: [ROUTER], entries: { 'zemvo-zoom': zoom } });
+    await scrollHome(page);
     const from = await center(page, pal('switch'));
     const to = await screenOf(page, cx, cy);
     await page.mouse.move(from.x, from.y);
@@ -83,6 +88,7 @@ const grip = (page, id) => center(page, `.node[data-id="${id}"] .ico`);
 
 test('moving a card snaps to 10 px, stops at 0, and takes one snapshot per drag', async () => {
   const { context, page } = await open(browser, { map: [ROUTER, rec('a', 'pc', 300, 300)] });
+  await scrollHome(page);
   const g = await grip(page, 'a');
   await drag(page, g, { x: g.x + 123, y: g.y + 57 });
   assert.deepEqual(await card(page, 'a').then((c) => [c.x, c.y, c.sel]), [420, 360, true]);
@@ -376,6 +382,7 @@ test('Fit frames the devices, at most 125%; on an empty map it resets to 100%', 
 
 test('dragging empty map pans; the middle button pans over a card too', async () => {
   const { context, page } = await open(browser, { map: [ROUTER, rec('a', 'pc', 300, 300)] });
+  await scrollHome(page);
   const start = await screenOf(page, 900, 600);
   await page.mouse.move(start.x, start.y);
   await page.mouse.down();
@@ -395,10 +402,12 @@ test('dragging empty map pans; the middle button pans over a card too', async ()
 
 test('the card fields save the text as typed, without a snapshot', async () => {
   const { context, page } = await open(browser, { map: [ROUTER, rec('a', 'pc', 300, 300)] });
-  await page.fill('.node[data-id="a"] .ip', ' 192.168.1.7 ');
+  // An address no web request can be made to: committing it runs the
+  // single-device check, which then asks nothing on the network.
+  await page.fill('.node[data-id="a"] .ip', ' 192.168.1.700 ');
   await page.fill('.node[data-id="a"] .nm', 'Desk <PC>');
   const doc = await saved(page);
-  assert.deepEqual([doc.nodes[1].ip, doc.nodes[1].name], [' 192.168.1.7 ', 'Desk <PC>']);
+  assert.deepEqual([doc.nodes[1].ip, doc.nodes[1].name], [' 192.168.1.700 ', 'Desk <PC>']);
   // A press on empty map takes the focus out of the field: the keys act on
   // the map again instead of typing into the name.
   const empty = await screenOf(page, 900, 600);
@@ -413,7 +422,7 @@ test('the card fields save the text as typed, without a snapshot', async () => {
   await page.fill('.node[data-id="a"] .nm', 'Renamed');
   await page.mouse.click(empty.x, empty.y);
   await page.keyboard.press('Control+z');
-  assert.deepEqual(await card(page, 'a').then((c) => [c.name, c.ip, c.on]), ['Desk <PC>', ' 192.168.1.7 ', false]);
+  assert.deepEqual(await card(page, 'a').then((c) => [c.name, c.ip, c.on]), ['Desk <PC>', ' 192.168.1.700 ', false]);
   await context.close();
 });
 

@@ -1,0 +1,118 @@
+// The header's Auto trace and Check all buttons, and the paste dialog that
+// stands in for the scan in the browser version.
+import { invoke, isApp } from './bridge.js';
+import { S, snapshot, save } from './doc.js';
+import { render } from './canvas.js';
+import { toast } from './toast.js';
+import { svgi } from './icons.js';
+import { openDialog, closeDialog } from './dialogs.js';
+import { checkOne, testable } from './reach.js';
+import { importHosts, scannedText } from './hosts.js';
+import { parseArp } from './arp-paste.js';
+import { showDevices } from './view.js';
+
+const $ = (id) => document.getElementById(id);
+
+export const SCAN_TOAST = 'Scanning your network — about 10 seconds';
+export const CHECK_TOASTS = {
+  start: 'Checking…',
+  app: 'Check complete (devices that block ping show red)',
+  web: 'Check complete (approximate)',
+};
+
+function scanFace(btn, busy) {
+  btn.disabled = busy;
+  btn.innerHTML = busy ? svgi('hourglass', 'u') + ' Scanning…' : svgi('search', 'u') + ' Auto trace';
+}
+
+// After a merge that added devices they may lie outside the part of the map
+// on screen; bring them into view.
+function merged(hosts, gateway) {
+  const added = importHosts(hosts, gateway);
+  if (added > 0) showDevices();
+  return added;
+}
+
+// The installed program: one scan, merged into the map as it is when the
+// answer arrives (the map stays editable meanwhile).
+export async function scan() {
+  const btn = $('bScan');
+  scanFace(btn, true);
+  toast(SCAN_TOAST);
+  try {
+    const r = await invoke('scan_network');
+    const hosts = Array.isArray(r?.hosts) ? r.hosts : [];
+    merged(hosts, r?.gateway ?? '');
+    // The scan's own message replaces the merge's at once.
+    toast(scannedText(r?.subnet ?? '', hosts.length));
+  } catch (e) {
+    toast(String(e));
+  } finally {
+    scanFace(btn, false);
+  }
+}
+
+export function openPaste() {
+  const txt = $('scanTxt');
+  txt.value = '';
+  openDialog('mScan');
+  txt.focus();
+}
+
+export function addPasted() {
+  const hosts = parseArp($('scanTxt').value);
+  closeDialog('mScan');
+  // No gateway is known, so the first address ending in .1 becomes the
+  // router when the map has none.
+  merged(hosts, '');
+}
+
+// Address → answered, from the native answer's pairs; anything malformed
+// counts as no answer.
+export function answerMap(pairs) {
+  const m = new Map();
+  if (!Array.isArray(pairs)) return m;
+  for (const p of pairs) if (Array.isArray(p) && typeof p[0] === 'string') m.set(p[0], p[1] === true);
+  return m;
+}
+
+async function checkAllApp() {
+  const ips = S.nodes.filter(testable).map((n) => String(n.ip).trim());
+  const asked = new Set(ips);
+  let pairs;
+  try {
+    pairs = await invoke('ping_hosts', { ips });
+  } catch (e) {
+    toast(String(e));
+    return;
+  }
+  const answers = answerMap(pairs);
+  snapshot();
+  // The map may have changed while the probes ran: devices are matched by
+  // address, and one whose address was not asked about keeps its status.
+  for (const n of S.nodes) {
+    if (!testable(n)) continue;
+    const ip = String(n.ip).trim();
+    if (asked.has(ip)) n.on = answers.get(ip) === true;
+  }
+  render();
+  save();
+  toast(CHECK_TOASTS.app);
+}
+
+async function checkAllWeb() {
+  await Promise.all(S.nodes.map((n) => checkOne(n)));
+  toast(CHECK_TOASTS.web);
+}
+
+export function checkAll() {
+  toast(CHECK_TOASTS.start);
+  return isApp() ? checkAllApp() : checkAllWeb();
+}
+
+export function bindTrace() {
+  $('bScan').addEventListener('click', () => (isApp() ? scan() : openPaste()));
+  $('bCheck').addEventListener('click', checkAll);
+  $('scanCancel').addEventListener('click', () => closeDialog('mScan'));
+  $('scanGo').addEventListener('click', addPasted);
+}

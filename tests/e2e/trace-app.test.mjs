@@ -1,0 +1,159 @@
+// Auto trace and Check all in the real program on the fake home network of
+// tests/netns: the program runs inside the scanning host's namespace, driven
+// through WebKitWebDriver started there too.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { BUILD, ROOT } from './browser.mjs';
+import { newSession, DRIVER } from './webdriver.mjs';
+import { startDriverIn } from './netns-driver.mjs';
+
+const BINARY = path.join(BUILD, 'zemvo-automation');
+const SLOW_ECHO = path.join(BUILD, 'zemvo-slow-echo');
+const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
+const ID = `tr${process.pid}`;
+const ns = (role) => `zemvo-${ID}-${role}`;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const missing = !process.env.DISPLAY
+  ? 'no display (run under xvfb-run)'
+  : !DRIVER
+    ? 'WebKitWebDriver is not installed'
+    : !existsSync(BINARY) || !existsSync(SLOW_ECHO)
+      ? `${BINARY} or ${SLOW_ECHO} is not built`
+      : false;
+
+let skipReason = missing;
+let home;
+let networkUp = false;
+let driver;
+
+before(async () => {
+  if (skipReason) return;
+  const up = spawnSync(path.join(ROOT, 'tests/netns/up'), [ID, SLOW_ECHO], { encoding: 'utf8' });
+  if (up.status === 77) {
+    skipReason = `the fake home network needs network namespaces, which cannot be created here: ${up.stderr.trim()}`;
+    return;
+  }
+  assert.equal(up.status, 0, `tests/netns/up failed: ${up.stderr}`);
+  networkUp = true;
+  // A data folder of the test's own: the program keeps its storage under the XDG folders.
+  home = mkdtempSync(path.join(tmpdir(), 'zemvo-trace-'));
+  const env = {
+    ...process.env,
+    XDG_DATA_HOME: path.join(home, 'data'),
+    XDG_CACHE_HOME: path.join(home, 'cache'),
+    MESA_SHADER_CACHE_DISABLE: 'true',
+    NO_AT_BRIDGE: '1',
+  };
+  driver = await startDriverIn(ns('host'), env, home);
+});
+
+after(async () => {
+  await driver?.stop();
+  if (networkUp) spawnSync(path.join(ROOT, 'tests/netns/down'), [ID]);
+  // The engine's helpers may still be writing for a moment after the window closed.
+  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 });
+});
+
+async function until(s, script, what, ms = 90000) {
+  for (let waited = 0; waited < ms; waited += 200) {
+    const v = await s.exec(script);
+    if (v) return v;
+    await sleep(200);
+  }
+  throw new Error(`gave up waiting for ${what}`);
+}
+
+const toastIs = (text) => `const t = document.getElementById('toast'); return t.textContent === ${JSON.stringify(text)} && t.textContent`;
+const savedDoc = async (s) => {
+  await sleep(300);
+  return JSON.parse(await s.exec('return localStorage.getItem("zemvo")'));
+};
+
+// Kind, name, hardware address, link guess, note and how the line is drawn,
+// for every address of the fake network (see tests/netns/layout.sh).
+const EXPECTED = {
+  '192.0.2.1': ['router', 'Router', '3c:52:82:00:00:01', '', '', null],
+  '192.0.2.2': ['pi', 'pi', 'b8:27:eb:12:34:56', '', 'Vendor: Raspberry Pi', 'Wired'],
+  '192.0.2.5': ['other', 'Device .5', '00:1b:a9:00:00:05', '', '', 'Wireless'],
+  '192.0.2.10': ['iot', 'plug', '24:0a:c4:00:11:22', 'wifi', 'Vendor: Espressif', 'Wireless'],
+  '192.0.2.17': ['phone', 'Device .17', '02:5e:10:00:00:17', 'wifi', '', 'Wireless'],
+  '192.0.2.23': ['pc', 'This PC', '', '', '', 'Wired'],
+  '192.0.2.37': ['pi', 'Raspberry Pi', 'dc:a6:32:00:00:37', '', 'Vendor: Raspberry Pi', 'Wired'],
+  '192.0.2.42': ['pi', 'Raspberry Pi', '2c:cf:67:00:00:42', '', 'Vendor: Raspberry Pi', 'Wired'],
+  '192.0.2.64': ['iot', 'Espressif', 'a4:cf:12:00:00:64', 'wifi', 'Vendor: Espressif', 'Wireless'],
+  '192.0.2.100': ['phone', 'phone', 'da:a1:19:00:11:22', 'wifi', '', 'Wireless'],
+  '192.0.2.150': ['other', 'Device .150', '00:09:df:00:01:50', '', '', 'Wireless'],
+  '192.0.2.200': ['other', 'nas', '00:11:32:00:02:00', '', '', 'Wireless'],
+  '192.0.2.254': ['other', 'Device .254', '3c:52:82:00:00:fe', '', '', 'Wireless'],
+};
+
+test('Auto trace fills the map from the network, and Check all finds the host that went silent', async (t) => {
+  if (skipReason) return t.skip(skipReason);
+  const s = await newSession(driver, BINARY);
+  try {
+    const start = await savedDoc(s);
+    assert.equal(start, null, 'fresh storage');
+    assert.equal(await s.exec('return document.querySelector("#nodes .node .ip").value'), '192.168.1.1');
+
+    const face = await s.exec('const b = document.getElementById("bScan"); b.click(); return [b.disabled, b.textContent]');
+    assert.deepEqual(face, [true, ' Scanning…']);
+    const found = await until(s, 'const t = document.getElementById("toast").textContent; return t.startsWith("Scanned ") && t', 'the scan');
+    assert.equal(found, 'Scanned 192.0.2.0/24: 13 devices found');
+    assert.deepEqual(await s.exec('const b = document.getElementById("bScan"); return [b.disabled, b.textContent]'), [false, ' Auto trace']);
+
+    const doc = await savedDoc(s);
+    const kinds = await s.exec(
+      'return Object.fromEntries([...document.querySelectorAll("#links g.cpill")].map((g) => [g.dataset.id, /: (Wired|Wireless) \\(/.exec(g.querySelector("title").textContent)[1]]))',
+    );
+    const got = Object.fromEntries(doc.nodes.map((n) => [n.ip, [n.type, n.name, n.mac, n.det, n.notes, kinds[n.id] ?? null]]));
+    assert.deepEqual(got, EXPECTED);
+    assert.ok(doc.nodes.every((n) => n.on === true && n.parent === null));
+    assert.deepEqual([doc.nodes[0].x, doc.nodes[0].y], [1100, 80], 'the default router took the gateway in place');
+    const inView = await s.exec(`const w = document.getElementById('wrap'); const r = w.getBoundingClientRect();
+      return [...document.querySelectorAll('#nodes .node')].every((el) => { const c = el.getBoundingClientRect();
+        return c.left >= r.left - 0.5 && c.top >= r.top - 0.5 && c.right <= r.left + w.clientWidth + 0.5 && c.bottom <= r.top + w.clientHeight + 0.5; })`);
+    assert.equal(inView, true, 'every device found is in view');
+
+    mkdirSync(SHOTS, { recursive: true });
+    const shoot = async (name) => {
+      // Two frames and a moment more, so that every layer shows the change.
+      await s.exec('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))');
+      await sleep(1500);
+      const file = path.join(SHOTS, `${name}.png`);
+      writeFileSync(file, Buffer.from(await s.screenshot(), 'base64'));
+      t.diagnostic(`screenshot: ${file}`);
+    };
+    for (const theme of ['dark', 'light', 'neon']) {
+      await s.exec('document.documentElement.setAttribute("data-theme", arguments[0])', [theme]);
+      await shoot(`trace-${theme}`);
+    }
+    await s.exec('document.documentElement.setAttribute("data-theme", "dark")');
+
+    // The Raspberry Pi at .2 goes silent; .37 drops echo requests and .42
+    // answers later than the probe waits, so they show red as well.
+    const nft = spawnSync('ip', ['netns', 'exec', ns('pi'), 'nft', '-f', '-'], {
+      input: 'table inet silent { chain input { type filter hook input priority 0; policy accept; icmp type echo-request drop; }; }',
+      encoding: 'utf8',
+    });
+    assert.equal(nft.status, 0, nft.stderr);
+    await s.exec('document.getElementById("bCheck").click()');
+    await until(s, toastIs('Check complete (devices that block ping show red)'), 'Check all', 30000);
+    const checked = await savedDoc(s);
+    const red = checked.nodes.filter((n) => !n.on).map((n) => n.ip);
+    assert.deepEqual(red, ['192.0.2.2', '192.0.2.37', '192.0.2.42']);
+    assert.equal(checked.nodes.length, 13);
+    const badges = await s.exec('return [...document.querySelectorAll("#nodes .node .badge")].filter((b) => b.classList.contains("off")).length');
+    assert.equal(badges, 3);
+    await shoot('trace-checked-dark');
+
+    await s.exec('document.getElementById("bUndo").click()');
+    assert.deepEqual(await savedDoc(s), doc, 'one Undo brings back every status');
+  } finally {
+    await s.close();
+  }
+});

@@ -1,0 +1,217 @@
+import { test, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { fakeStorage, fakeToast } from './fakes.mjs';
+import * as D from '../../src/js/doc.js';
+import { hooks } from '../../src/js/hooks.js';
+import { importHosts, addedText, scannedText } from '../../src/js/hosts.js';
+
+let toasts;
+let renders;
+beforeEach(() => {
+  fakeStorage();
+  toasts = fakeToast();
+  D.resetDoc();
+  renders = 0;
+  hooks.render = () => (renders += 1);
+});
+
+// A record as the map holds it.
+const dev = (type, ip, extra = {}) => D.mk(type, extra.x ?? 0, extra.y ?? 0, { ip, ...extra });
+const defaultRouter = () => dev('router', '192.168.1.1', { name: 'Router', x: 1100, y: 80, on: true });
+// A host entry as the scan answers it.
+const host = (ip, extra = {}) => ({
+  ip,
+  mac: '',
+  vendor: '',
+  hostname: '',
+  private_mac: false,
+  link: '',
+  is_self: false,
+  online: true,
+  ...extra,
+});
+// What a test compares of each resulting device.
+const view = (n) => [n.type, n.name, n.ip, n.mac, n.on, n.det, n.notes];
+
+test('importHosts: each rule, in its order, and the count it gives', () => {
+  const cases = [
+    {
+      what: 'a known address only updates: online, the missing hardware address, the link',
+      start: () => [dev('nas', '192.168.1.9', { name: 'Box', on: false, det: 'wired' })],
+      hosts: [host('192.168.1.9', { mac: '00:11:22:33:44:55', link: 'wifi', hostname: 'x.lan', vendor: 'Espressif' })],
+      want: [['nas', 'Box', '192.168.1.9', '00:11:22:33:44:55', true, 'wifi', '']],
+      count: 0,
+    },
+    {
+      what: 'a known address keeps its own hardware address and its link when the host has none',
+      start: () => [dev('pc', '192.168.1.9', { mac: 'aa:aa:aa:aa:aa:aa', det: 'wired', on: true })],
+      hosts: [host('192.168.1.9', { mac: 'bb:bb:bb:bb:bb:bb', online: false })],
+      want: [['pc', 'PC', '192.168.1.9', 'aa:aa:aa:aa:aa:aa', false, 'wired', '']],
+      count: 0,
+    },
+    {
+      what: 'the address must match exactly (no trimming)',
+      start: () => [dev('pc', ' 192.168.1.9')],
+      hosts: [host('192.168.1.9')],
+      want: [
+        ['pc', 'PC', ' 192.168.1.9', '', false, '', ''],
+        ['other', 'Device .9', '192.168.1.9', '', true, '', ''],
+      ],
+      count: 1,
+    },
+    {
+      what: 'the gateway moves the first router that has no hardware address, and counts',
+      start: () => [defaultRouter(), dev('router', '10.0.0.1', { name: 'Second' })],
+      hosts: [host('192.168.0.1', { mac: '3c:52:82:00:00:01', hostname: 'gw.lan' })],
+      gateway: '192.168.0.1',
+      want: [
+        ['router', 'Router', '192.168.0.1', '3c:52:82:00:00:01', true, '', ''],
+        ['router', 'Second', '10.0.0.1', '', false, '', ''],
+      ],
+      count: 1,
+    },
+    {
+      what: 'the gateway stays a plain device when the first router already has a hardware address',
+      start: () => [dev('router', '192.168.1.1', { mac: 'aa:aa:aa:aa:aa:aa' })],
+      hosts: [host('192.168.0.1', { hostname: 'gw.home.lan', is_self: true, vendor: 'Espressif' })],
+      gateway: '192.168.0.1',
+      want: [
+        ['router', 'Router', '192.168.1.1', 'aa:aa:aa:aa:aa:aa', false, '', ''],
+        ['other', 'gw', '192.168.0.1', '', true, '', 'Vendor: Espressif'],
+      ],
+      count: 1,
+    },
+    {
+      what: 'the gateway becomes a new router when the map has none',
+      start: () => [],
+      hosts: [host('10.1.2.254', { vendor: 'Raspberry Pi', mac: 'b8:27:eb:00:00:01' })],
+      gateway: '10.1.2.254',
+      want: [['router', 'Router', '10.1.2.254', 'b8:27:eb:00:00:01', true, '', 'Vendor: Raspberry Pi']],
+      count: 1,
+    },
+    {
+      what: 'without a gateway the first .1 becomes the router; routers added in the same merge count',
+      start: () => [dev('pc', '192.168.5.5')],
+      hosts: [host('10.0.0.1'), host('10.0.1.1'), host('10.0.2.2')],
+      want: [
+        ['pc', 'PC', '192.168.5.5', '', false, '', ''],
+        ['router', 'Router', '10.0.0.1', '', true, '', ''],
+        ['other', 'Device .1', '10.0.1.1', '', true, '', ''],
+        ['other', 'Device .2', '10.0.2.2', '', true, '', ''],
+      ],
+      count: 3,
+    },
+    {
+      what: 'with a gateway known, a .1 that is not it is a plain device',
+      start: () => [],
+      hosts: [host('10.0.0.1')],
+      gateway: '10.0.0.254',
+      want: [['other', 'Device .1', '10.0.0.1', '', true, '', '']],
+      count: 1,
+    },
+    {
+      what: 'this computer, then Raspberry Pi, then Espressif, then a private address',
+      start: () => [defaultRouter()],
+      hosts: [
+        host('192.168.1.23', { is_self: true, hostname: 'me.lan', vendor: 'Raspberry Pi', private_mac: true }),
+        host('192.168.1.2', { vendor: 'Raspberry Pi', hostname: 'pi.home.lan', private_mac: true, link: 'wifi' }),
+        host('192.168.1.37', { vendor: 'Raspberry Pi', mac: 'dc:a6:32:00:00:37' }),
+        host('192.168.1.10', { vendor: 'Espressif', private_mac: true, link: 'wifi' }),
+        host('192.168.1.17', { private_mac: true, mac: '02:5e:10:00:00:17', link: 'wifi' }),
+        host('192.168.1.42', { online: false }),
+      ],
+      want: [
+        ['router', 'Router', '192.168.1.1', '', true, '', ''],
+        ['pc', 'This PC', '192.168.1.23', '', true, '', 'Vendor: Raspberry Pi'],
+        ['pi', 'pi', '192.168.1.2', '', true, 'wifi', 'Vendor: Raspberry Pi'],
+        ['pi', 'Raspberry Pi', '192.168.1.37', 'dc:a6:32:00:00:37', true, '', 'Vendor: Raspberry Pi'],
+        ['iot', 'Espressif', '192.168.1.10', '', true, 'wifi', 'Vendor: Espressif'],
+        ['phone', 'Device .17', '192.168.1.17', '02:5e:10:00:00:17', true, 'wifi', ''],
+        ['other', 'Device .42', '192.168.1.42', '', false, '', ''],
+      ],
+      count: 6,
+    },
+    {
+      what: 'the same address twice: the second only updates the device the first added',
+      start: () => [defaultRouter()],
+      hosts: [host('192.168.1.7'), host('192.168.1.7', { mac: '00:00:00:00:00:07', link: 'wifi', hostname: 'late' })],
+      want: [
+        ['router', 'Router', '192.168.1.1', '', true, '', ''],
+        ['other', 'Device .7', '192.168.1.7', '00:00:00:00:00:07', true, 'wifi', ''],
+      ],
+      count: 1,
+    },
+    {
+      what: 'entries without an address are passed over',
+      start: () => [],
+      hosts: [null, host(''), { mac: 'aa:aa:aa:aa:aa:aa' }, host(7)],
+      want: [],
+      count: 0,
+    },
+  ];
+  for (const c of cases) {
+    D.resetDoc();
+    D.S.nodes.push(...c.start());
+    toasts.length = 0;
+    const before = JSON.stringify(D.S);
+    const count = importHosts(c.hosts, c.gateway ?? '');
+    assert.equal(count, c.count, c.what);
+    assert.deepEqual(D.S.nodes.map(view), c.want, c.what);
+    assert.deepEqual(toasts, [addedText(c.count)], c.what);
+    assert.deepEqual(D.hist, [before], `${c.what}: one snapshot, taken before the merge`);
+  }
+});
+
+test('new devices take free spots as they come, hang from the first router, and are not selected', () => {
+  D.load();
+  D.setSel(D.S.nodes[0].id);
+  const seq = D.S.seq;
+  importHosts([1, 2, 3, 4, 5, 6, 7, 8].map((i) => host('192.168.1.' + (i + 1))), '');
+  const added = D.S.nodes.slice(1);
+  assert.deepEqual(
+    added.map((n) => [n.x, n.y]),
+    [[60, 60], [210, 60], [360, 60], [510, 60], [660, 60], [810, 60], [960, 60], [1260, 60]],
+  );
+  assert.ok(added.every((n) => n.parent === null && n.conn === 'auto' && n.port === '' && n.pass === ''));
+  assert.equal(D.S.seq, seq + 8);
+  assert.deepEqual(Object.keys(added[0]), Object.keys(D.mk('pc', 0, 0)), 'members in the record order');
+  assert.equal(D.sel, D.S.nodes[0].id);
+  assert.equal(renders, 1);
+  assert.equal(D.savePending(), true);
+  D.flush();
+  assert.equal(JSON.parse(localStorage.getItem('zemvo')).nodes.length, 9);
+});
+
+test('free spots are taken without snapping, and Undo takes the whole merge back', () => {
+  D.S.nodes.push(dev('switch', '', { x: 65, y: 61 }));
+  const before = JSON.stringify(D.S);
+  importHosts([host('10.0.0.5'), host('10.0.0.6')], '10.0.0.1');
+  assert.deepEqual(
+    D.S.nodes.slice(1).map((n) => [n.x, n.y]),
+    [[210, 60], [360, 60]],
+  );
+  D.undo();
+  assert.equal(JSON.stringify(D.S), before);
+});
+
+test('an empty or missing list still takes a snapshot and says nothing was found', () => {
+  for (const hosts of [[], undefined, 'text']) {
+    D.resetDoc();
+    toasts.length = 0;
+    assert.equal(importHosts(hosts, ''), 0);
+    assert.equal(D.hist.length, 1);
+    assert.deepEqual(toasts, ['No new devices found']);
+  }
+});
+
+test('the merge and scan messages and their plurals', () => {
+  const cases = [
+    [addedText(0), 'No new devices found'],
+    [addedText(1), 'Added 1 device — drag them into place'],
+    [addedText(2), 'Added 2 devices — drag them into place'],
+    [scannedText('192.168.1.0/24', 0), 'Scanned 192.168.1.0/24: 0 devices found'],
+    [scannedText('192.168.1.0/24', 1), 'Scanned 192.168.1.0/24: 1 device found'],
+    [scannedText('10.0.0.0/24', 13), 'Scanned 10.0.0.0/24: 13 devices found'],
+  ];
+  for (const [got, want] of cases) assert.equal(got, want);
+});
