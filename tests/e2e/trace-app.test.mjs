@@ -69,10 +69,16 @@ async function until(s, script, what, ms = 90000) {
 }
 
 const toastIs = (text) => `const t = document.getElementById('toast'); return t.textContent === ${JSON.stringify(text)} && t.textContent`;
-const savedDoc = async (s) => {
-  await sleep(300);
-  return JSON.parse(await s.exec('return localStorage.getItem("zemvo")'));
-};
+// The map as the page stores it, once it differs from `before` (the text
+// stored earlier): the page writes a moment after each change.
+async function savedDoc(s, before) {
+  for (let i = 0; i < 150; i++) {
+    const text = await s.exec('return localStorage.getItem("zemvo")');
+    if (text !== before) return JSON.parse(text);
+    await sleep(200);
+  }
+  throw new Error('the page did not store the change');
+}
 
 // Kind, name, hardware address, link guess, note and how the line is drawn,
 // for every address of the fake network (see tests/netns/layout.sh).
@@ -96,8 +102,7 @@ test('Auto trace fills the map from the network, and Check all finds the host th
   if (skipReason) return t.skip(skipReason);
   const s = await newSession(driver, BINARY);
   try {
-    const start = await savedDoc(s);
-    assert.equal(start, null, 'fresh storage');
+    assert.equal(await s.exec('return localStorage.getItem("zemvo")'), null, 'fresh storage');
     assert.equal(await s.exec('return document.querySelector("#nodes .node .ip").value'), '192.168.1.1');
 
     const face = await s.exec('const b = document.getElementById("bScan"); b.click(); return [b.disabled, b.textContent]');
@@ -106,7 +111,7 @@ test('Auto trace fills the map from the network, and Check all finds the host th
     assert.equal(found, 'Scanned 192.0.2.0/24: 13 devices found');
     assert.deepEqual(await s.exec('const b = document.getElementById("bScan"); return [b.disabled, b.textContent]'), [false, ' Auto trace']);
 
-    const doc = await savedDoc(s);
+    const doc = await savedDoc(s, null);
     const kinds = await s.exec(
       'return Object.fromEntries([...document.querySelectorAll("#links g.cpill")].map((g) => [g.dataset.id, /: (Wired|Wireless) \\(/.exec(g.querySelector("title").textContent)[1]]))',
     );
@@ -143,7 +148,7 @@ test('Auto trace fills the map from the network, and Check all finds the host th
     assert.equal(nft.status, 0, nft.stderr);
     await s.exec('document.getElementById("bCheck").click()');
     await until(s, toastIs('Check complete (devices that block ping show red)'), 'Check all', 30000);
-    const checked = await savedDoc(s);
+    const checked = await savedDoc(s, JSON.stringify(doc));
     const red = checked.nodes.filter((n) => !n.on).map((n) => n.ip);
     assert.deepEqual(red, ['192.0.2.2', '192.0.2.37', '192.0.2.42']);
     assert.equal(checked.nodes.length, 13);
@@ -152,7 +157,7 @@ test('Auto trace fills the map from the network, and Check all finds the host th
     await shoot('trace-checked-dark');
 
     await s.exec('document.getElementById("bUndo").click()');
-    assert.deepEqual(await savedDoc(s), doc, 'one Undo brings back every status');
+    assert.deepEqual(await savedDoc(s, JSON.stringify(checked)), doc, 'one Undo brings back every status');
   } finally {
     await s.close();
   }
