@@ -68,9 +68,12 @@ done
 if [[ -n $before ]]; then
   names+=("scan_network/before") cmds+=("ip netns exec $host $before scan_network") preps+=("ping_sockets open")
 fi
-names+=("fping -i 1 -t 500" "nmap -sn -n" "nmap -sn")
-preps+=("ping_sockets open" "ping_sockets open" "ping_sockets open")
+# fping retries a silent address three times by default; with -r 0 it sends one
+# echo per address, as the probes do.
+names+=("fping -i 1 -t 500" "fping -r 0 -i 1 -t 500" "nmap -sn -n" "nmap -sn")
+preps+=("ping_sockets open" "ping_sockets open" "ping_sockets open" "ping_sockets open")
 cmds+=("ip netns exec $host fping -q -a -i 1 -t 500 -g $NET.1 $NET.254"
+       "ip netns exec $host fping -q -a -r 0 -i 1 -t 500 -g $NET.1 $NET.254"
        "ip netns exec $host nmap -sn -n -oG - $NET.1-254"
        "ip netns exec $host nmap -sn -oG - $NET.1-254")
 declare -A times=()
@@ -78,7 +81,7 @@ yardsticks() {
   local i t
   for i in "${!names[@]}"; do
     eval "${preps[$i]}"
-    t=$(timed eval "${cmds[$i]} || true")
+    t=$(timed eval "${cmds[$i]} 2>/dev/null || true")
     times[$i]+="$t "
     printf '    %-22s %.3f s\n' "${names[$i]}" "$t"
   done

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(EchoPaths, HomeNetwork,
                          ::testing::Values(PathCase{"datagram", "datagram raw", true},
                                            PathCase{"raw", "datagram raw", false},
                                            PathCase{"console", "datagram", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& path) { return std::string(path.param.name); });
 
 TEST_P(HomeNetwork, ScanFindsEveryDeviceWithWhatItsAddressesAndNamesTell) {
     const Outcome scan = invoke("host", "scan_network");

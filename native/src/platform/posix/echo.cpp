@@ -15,6 +15,7 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -163,9 +164,17 @@ private:
                            : p == EchoPath::raw_socket    ? open_raw(ident)
                                                           : -1;
             if (fd < 0) continue;
-            // Room for a whole sweep's replies while the reader waits for a thread.
-            const int room = 1 << 20;
-            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+            // Room for a whole sweep's replies while the reader waits for a
+            // thread, and for many sweeps' requests to absent addresses while
+            // their address resolution runs. Beyond the system's maximum only
+            // with the privilege to force it.
+            const int room = 4 << 20;
+            if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &room, sizeof room) != 0) {
+                ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+            }
+            if (::setsockopt(fd, SOL_SOCKET, SO_SNDBUFFORCE, &room, sizeof room) != 0) {
+                ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+            }
             const int on = 1;
             ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
             fd_ = fd;
@@ -225,11 +234,14 @@ private:
             // A "no way" may have been an ICMP error about another request,
             // arriving between the clearing and the send: one more try tells.
             if (no_way && attempt >= 1) co_return std::nullopt;
-            if (!no_way && (!busy || attempt >= 3)) {
+            if (!no_way && (!busy || attempt >= 12)) {
                 throw EchoNotSent("echo request not sent: " + system_error_text(err));
             }
-            // Full buffers drain: try again shortly.
-            pause.expires_after(5ms);
+            // The send buffer is full: requests to absent addresses sit in the
+            // neighbour queue, charged to this socket, until address
+            // resolution gives up (about 3 s). Wait for room, longer each
+            // time, about 5 s in all, before calling the probe not run.
+            pause.expires_after(std::min<std::chrono::milliseconds>(5ms * (1 << attempt), 1000ms));
             co_await pause.async_wait(asio::use_awaitable);
         }
     }
