@@ -102,6 +102,8 @@ struct PathCase {
     bool datagram_open;   // net.ipv4.ping_group_range in the scanning namespace
 };
 
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
+
 class HomeNetwork : public HomeNetworkBase, public ::testing::WithParamInterface<PathCase> {
 protected:
     void SetUp() override {
