@@ -6,12 +6,28 @@
 # each; prints every round, the medians and the scan's ratio. Not a test.
 #
 #   bench/scan.sh [BUILD_DIR] [ROUNDS]      (as root; BUILD_DIR defaults to build)
+#
+# Probe yardsticks, in the same rounds: `ping_hosts` over the whole /24, and
+# fping and nmap (Debian packages, installed here when missing, run only inside
+# the scanning namespace). ZEMVO_BENCH_BEFORE=PATH adds an older zemvo-invoke's
+# scan_network (today's before a change, say); ZEMVO_BENCH_PATHS (default
+# "datagram raw console") lists the echo paths whose scan_network and
+# ping_hosts are timed, each with ping_group_range set to match.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 rounds=${2:-7}
 id=bench$$
 source "$top/tests/netns/layout.sh"
+
+# ---- probe yardsticks: set-up
+missing=()
+for tool in fping nmap; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+if ((${#missing[@]})); then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+paths=${ZEMVO_BENCH_PATHS:-datagram raw console}
+before=${ZEMVO_BENCH_BEFORE:-}
 
 "$top/tests/netns/up" "$id" "$build/zemvo-slow-echo"
 trap '"$top/tests/netns/down" "$id"' EXIT
@@ -34,13 +50,64 @@ sweep() {
 }
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
+# ---- probe yardsticks: contenders (name and command), all run in every round
+all_ips=$(seq 1 254 | awk -v n="$NET" 'BEGIN {printf "{\"ips\":["} {printf "%s\"%s.%d\"", (NR > 1 ? "," : ""), n, $1} END {printf "]}"}')
+# Datagram sockets open only for the datagram path, as a machine that allows them.
+ping_sockets() {
+  local range="1 0"
+  [[ $1 == datagram || $1 == open ]] && range="0 2147483647"
+  ip netns exec "$host" sysctl -qw net.ipv4.ping_group_range="$range"
+}
+on_path() {  # PATH COMMAND...: one call with only that echo path allowed
+  local path=$1; shift
+  ip netns exec "$host" env ZEMVO_INVOKE_ECHO_PATHS="$path" "$build/zemvo-invoke" "$@" 2>/dev/null
+}
+names=() cmds=() preps=()
+for p in $paths; do
+  names+=("scan_network/$p" "ping_hosts/$p")
+  cmds+=("on_path $p scan_network" "on_path $p ping_hosts '$all_ips'")
+  preps+=("ping_sockets $p" "ping_sockets $p")
+done
+if [[ -n $before ]]; then
+  names+=("scan_network/before") cmds+=("ip netns exec $host $before scan_network") preps+=("ping_sockets open")
+fi
+# fping retries a silent address three times by default; with -r 0 it sends one
+# echo per address, as the probes do.
+names+=("fping -i 1 -t 500" "fping -r 0 -i 1 -t 500" "nmap -sn -n" "nmap -sn")
+preps+=("ping_sockets open" "ping_sockets open" "ping_sockets open" "ping_sockets open")
+cmds+=("ip netns exec $host fping -q -a -i 1 -t 500 -g $NET.1 $NET.254"
+       "ip netns exec $host fping -q -a -r 0 -i 1 -t 500 -g $NET.1 $NET.254"
+       "ip netns exec $host nmap -sn -n -oG - $NET.1-254"
+       "ip netns exec $host nmap -sn -oG - $NET.1-254")
+declare -A times=()
+yardsticks() {
+  local i t
+  for i in "${!names[@]}"; do
+    eval "${preps[$i]}"
+    t=$(timed eval "${cmds[$i]} 2>/dev/null || true")
+    times[$i]+="$t "
+    printf '    %-22s %.3f s\n' "${names[$i]}" "$t"
+  done
+}
+report_yardsticks() {
+  local i m base=
+  echo "medians over $rounds rounds (load average now: $(cut -d' ' -f1-3 /proc/loadavg)):"
+  for i in "${!names[@]}"; do
+    m=$(printf '%s\n' ${times[$i]} | median)
+    [[ -z $base ]] && base=$m
+    awk -v n="${names[$i]}" -v m="$m" -v b="$base" 'BEGIN {printf "  %-22s %.3f s  %.2f x %s\n", n, m, m / b, "the first"}'
+  done
+}
+
 scans=() sweeps=() traces=()
 for ((i = 1; i <= rounds; i++)); do
+  ping_sockets open
   s=$(timed scan)
   w=$(timed sweep)
   trace_round && a=$trace_secs
   scans+=("$s") sweeps+=("$w") traces+=("$a")
   printf 'round %d: scan_network %.3f s, bare sweep %.3f s, Auto trace %.3f s\n' "$i" "$s" "$w" "$a"
+  yardsticks
 done
 trace_end
 ms=$(printf '%s\n' "${scans[@]}" | median)
@@ -48,3 +115,4 @@ mw=$(printf '%s\n' "${sweeps[@]}" | median)
 awk -v s="$ms" -v w="$mw" 'BEGIN {printf "median scan_network %.3f s, median bare sweep %.3f s, ratio %.3f\n", s, w, s / w}'
 printf '%s\n' "${traces[@]}" | median | awk '{printf "median Auto trace (press to toast, real program) %.3f s\n", $1}'
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+report_yardsticks

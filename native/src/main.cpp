@@ -2,6 +2,7 @@
 #include "bridge/dispatcher.hpp"
 #include "bridge/runtime.hpp"
 #include "commands.hpp"
+#include "platform/descriptor_limit.hpp"
 #include "shell/shell.hpp"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <iostream>
 
 int main() {
+    zemvo::platform::raise_descriptor_limit();
     // 1. The runtime that task commands run on.
     zemvo::Runtime runtime;
     // 2. The command handler with its commands, and nothing else.

@@ -1,7 +1,12 @@
 // scan_network, ping_hosts and ping_device on the fake home network of
 // tests/netns, run through the real dispatcher (zemvo-invoke) inside the
-// scanning host's namespace. Nothing here reaches a real network.
+// scanning host's namespace, on each path an echo can take: an ICMP datagram
+// socket, a raw socket when datagram sockets are closed to us, and the console
+// ping when both are closed. Every path gives the same answers. Nothing here
+// reaches a real network.
+#include "bridge/dispatcher.hpp"
 #include "bridge/json.hpp"
+#include "commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +20,12 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <iterator>
+#include <set>
+#include <thread>
 
 namespace zemvo {
 namespace {
@@ -31,6 +42,7 @@ std::string read_file(const fs::path& p) {
 struct Outcome {
     int code;
     std::string out, err;
+    std::string path = {};  // the echo path zemvo-invoke reports having taken
 };
 
 // A command line of fixed words and JSON (which holds no single quote).
@@ -46,7 +58,7 @@ Outcome run_command(const std::string& command) {
     return r;
 }
 
-class HomeNetwork : public ::testing::Test {
+class HomeNetworkBase : public ::testing::Test {
 protected:
     static inline std::string id, skip_reason, up_failure;
 
@@ -66,15 +78,63 @@ protected:
         ASSERT_EQ(up_failure, "");
     }
 
-    // One call through the real dispatcher inside the namespace of `role`.
-    static Outcome invoke(const std::string& role, const std::string& name, const std::string& args = "{}") {
-        return run_command("ip netns exec zemvo-" + id + "-" + role + " " + ZEMVO_INVOKE + " " + name + " '" + args + "'");
+    static std::string in_ns(const std::string& role) { return "ip netns exec zemvo-" + id + "-" + role + " "; }
+
+    // One call through the real dispatcher inside the namespace of `role`,
+    // with the echo paths `paths` allowed.
+    static Outcome invoke_on(const std::string& paths, const std::string& role, const std::string& name,
+                             const std::string& args) {
+        Outcome r = run_command(in_ns(role) + "env ZEMVO_INVOKE_ECHO_PATHS='" + paths + "' " + ZEMVO_INVOKE + " " +
+                                name + " '" + args + "'");
+        const std::string mark = "echo path: ";
+        if (const auto at = r.err.rfind(mark); at != std::string::npos) {
+            r.path = r.err.substr(at + mark.size());
+            if (!r.path.empty() && r.path.back() == '\n') r.path.pop_back();
+            r.err.erase(at);
+        }
+        return r;
     }
 };
 
-TEST_F(HomeNetwork, ScanFindsEveryDeviceWithWhatItsAddressesAndNamesTell) {
+struct PathCase {
+    const char* name;
+    const char* allowed;  // ZEMVO_INVOKE_ECHO_PATHS
+    bool datagram_open;   // net.ipv4.ping_group_range in the scanning namespace
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
+
+class HomeNetwork : public HomeNetworkBase, public ::testing::WithParamInterface<PathCase> {
+protected:
+    void SetUp() override {
+        HomeNetworkBase::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        set_datagram_sockets(GetParam().datagram_open);
+    }
+    void TearDown() override {
+        if (skip_reason.empty() && up_failure.empty()) set_datagram_sockets(true);
+    }
+    static void set_datagram_sockets(bool open) {
+        const Outcome r = run_command(in_ns("host") + "sysctl -qw net.ipv4.ping_group_range='" +
+                                      (open ? "0 2147483647" : "1 0") + "'");
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+    static Outcome invoke(const std::string& role, const std::string& name, const std::string& args = "{}") {
+        return invoke_on(GetParam().allowed, role, name, args);
+    }
+    void expect_path(const Outcome& r) const { EXPECT_EQ(r.path, GetParam().name) << r.err; }
+};
+
+INSTANTIATE_TEST_SUITE_P(EchoPaths, HomeNetwork,
+                         ::testing::Values(PathCase{"datagram", "datagram raw", true},
+                                           PathCase{"raw", "datagram raw", false},
+                                           PathCase{"console", "datagram", false}),
+                         [](const auto& path) { return std::string(path.param.name); });
+
+TEST_P(HomeNetwork, ScanFindsEveryDeviceWithWhatItsAddressesAndNamesTell) {
     const Outcome scan = invoke("host", "scan_network");
     ASSERT_EQ(scan.code, 0) << scan.err;
+    expect_path(scan);
     auto host = [](const char* ip, const char* mac, const char* vendor, const char* name, bool priv, const char* link,
                    bool self) {
         return Json{{"ip", ip},         {"mac", mac},   {"vendor", vendor}, {"hostname", name},
@@ -99,6 +159,8 @@ TEST_F(HomeNetwork, ScanFindsEveryDeviceWithWhatItsAddressesAndNamesTell) {
              host("192.0.2.42", "2c:cf:67:00:00:42", "Raspberry Pi", "", false, "", false),
              // Its reverse name is its own address, which counts as none.
              host("192.0.2.64", "a4:cf:12:00:00:64", "Espressif", "", false, "wifi", false),
+             // Refuses echo requests with an ICMP error, but answers ARP.
+             host("192.0.2.77", "00:1b:a9:00:00:77", "", "", false, "", false),
              host("192.0.2.100", "da:a1:19:00:11:22", "", "phone.lan", true, "wifi", false),
              host("192.0.2.150", "00:09:df:00:01:50", "", "", false, "", false),
              host("192.0.2.200", "00:11:32:00:02:00", "", "nas.lan", false, "", false),
@@ -109,40 +171,44 @@ TEST_F(HomeNetwork, ScanFindsEveryDeviceWithWhatItsAddressesAndNamesTell) {
     EXPECT_EQ(scan.out, to_json_text(expected) + "\n");
 }
 
-TEST_F(HomeNetwork, ScanWithoutAnyNetworkFailsBeforeRunningAnything) {
+TEST_P(HomeNetwork, ScanWithoutAnyNetworkFailsBeforeRunningAnything) {
     const Outcome scan = invoke("offline", "scan_network");
     EXPECT_EQ(scan.code, 1);
     EXPECT_EQ(scan.out, "");
     EXPECT_EQ(scan.err, "Couldn't work out your local IP. Are you connected to a network?\n");
 }
 
-TEST_F(HomeNetwork, PingHostsAnswersEachEntryAsPassedInOrder) {
+TEST_P(HomeNetwork, PingHostsAnswersEachEntryAsPassedInOrder) {
     const Outcome ping = invoke("host", "ping_hosts",
                             R"({"ips":["192.0.2.1","192.0.2.37","192.0.2.42","192.0.2.2","192.0.2.99","192.0.2.2",)"
-                            R"("router.lan"," 192.0.2.1","192.0.2.010","192.0.2.23"]})");
+                            R"("router.lan"," 192.0.2.1","192.0.2.010","192.0.2.23","192.0.2.77"]})");
     ASSERT_EQ(ping.code, 0) << ping.err;
+    expect_path(ping);
+    // .99 is absent and this computer refuses to send it an echo; .77 answers
+    // with an ICMP error; .42 answers 700 ms late.
     EXPECT_EQ(ping.out,
               R"([["192.0.2.1",true],["192.0.2.37",false],["192.0.2.42",false],["192.0.2.2",true],)"
               R"(["192.0.2.99",false],["192.0.2.2",true],["router.lan",false],[" 192.0.2.1",false],)"
-              R"(["192.0.2.010",false],["192.0.2.23",true]])"
+              R"(["192.0.2.010",false],["192.0.2.23",true],["192.0.2.77",false]])"
               "\n");
     const Outcome none = invoke("host", "ping_hosts", R"({"ips":[]})");
     EXPECT_EQ(none.out, "[]\n");
 }
 
-TEST_F(HomeNetwork, PingDeviceReportsCountsAndTimes) {
+TEST_P(HomeNetwork, PingDeviceReportsCountsAndTimes) {
     // Four echoes take about four seconds each; ask all at once.
     auto ask = [](std::string ip) {
         return std::async(std::launch::async, [ip] { return invoke("host", "ping_device", R"({"ip":")" + ip + R"("})"); });
     };
     auto router = ask("192.0.2.1"), slow = ask("192.0.2.42"), silent = ask("192.0.2.37"), absent = ask("192.0.2.99"),
-         refused = ask("192.0.2.300");
+         refused = ask("192.0.2.300"), rejecting = ask("192.0.2.77");
     const std::string no_reply = R"({"avg":null,"max":null,"min":null,"ok":false,"received":0,"sent":4})"
                                  "\n";
 
     for (auto* answer : {&router, &slow}) {
         const Outcome r = answer->get();
         ASSERT_EQ(r.code, 0) << r.err;
+        expect_path(r);
         const Json report = Json::parse(r.out);
         std::vector<std::string> keys;
         for (const auto& [key, _] : report.items()) keys.push_back(key);
@@ -160,8 +226,94 @@ TEST_F(HomeNetwork, PingDeviceReportsCountsAndTimes) {
     }
     EXPECT_EQ(silent.get().out, no_reply);
     EXPECT_EQ(absent.get().out, no_reply);
+    EXPECT_EQ(rejecting.get().out, no_reply);
     EXPECT_EQ(refused.get().out, R"({"error":"That is not a valid IPv4 address.","ok":false})"
                                  "\n");
+}
+
+// Many calls at once in one process, through the dispatcher: the part that
+// runs inside the scanning namespace is the disabled test below, started here
+// in that namespace as a process of its own.
+class HomeNetworkLoad : public HomeNetworkBase {};
+
+TEST_F(HomeNetworkLoad, TwentyScansAndAHundredChecksAtOnceGiveNoFalseAnswer) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const Outcome r = run_command(in_ns("host") + self +
+                                  " --gtest_also_run_disabled_tests --gtest_filter=ProbeLoadInside.*");
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+}
+
+std::size_t entries(const char* dir) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
+}
+
+// Waits (boundedly) for a count to come back to what it was: late lookups and
+// reaped tools let go of their descriptors a little after the last answer.
+std::size_t settled_count(const char* dir, std::size_t baseline) {
+    std::size_t now = entries(dir);
+    for (int i = 0; i < 200 && now != baseline; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        now = entries(dir);
+    }
+    return now;
+}
+
+TEST(ProbeLoadInside, DISABLED_ManyCallsAtOnce) {
+    const CommandTable table = make_command_table();
+    Runtime runtime;
+    const Dispatcher dispatcher(table, runtime);
+    auto call = [&](const char* name, Json args) {
+        auto answered = std::make_shared<std::promise<Answer>>();
+        auto future = answered->get_future();
+        dispatcher.dispatch(name, std::move(args), [answered](Answer a) { answered->set_value(std::move(a)); });
+        return future;
+    };
+    const std::vector<std::string> live{"192.0.2.1",   "192.0.2.2",   "192.0.2.5",   "192.0.2.10",
+                                        "192.0.2.17",  "192.0.2.23",  "192.0.2.64",  "192.0.2.100",
+                                        "192.0.2.150", "192.0.2.200", "192.0.2.254"};
+    const std::vector<std::string> silent{"192.0.2.37", "192.0.2.42", "192.0.2.77", "192.0.2.99"};
+    Json ips = Json::array();
+    Json expected = Json::array();
+    for (const auto& a : live) ips.push_back(a), expected.push_back(Json::array({a, true}));
+    for (const auto& a : silent) ips.push_back(a), expected.push_back(Json::array({a, false}));
+    // Every device is listed by a scan (the silent ones through the neighbour
+    // table); .99 never.
+    std::set<std::string> listed(live.begin(), live.end());
+    listed.insert({"192.0.2.37", "192.0.2.42", "192.0.2.77"});
+
+    // Warm up: the echo socket and every pool thread exist from here on.
+    ASSERT_TRUE(call("ping_hosts", Json{{"ips", ips}}).get());
+    ASSERT_TRUE(call("scan_network", Json::object()).get());
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // lookups of the warm-up scan end within 2 s
+    const std::size_t fds = entries("/proc/self/fd");
+    const std::size_t threads = entries("/proc/self/task");
+
+    std::vector<std::future<Answer>> scans, checks;
+    for (int i = 0; i < 20; ++i) scans.push_back(call("scan_network", Json::object()));
+    for (int i = 0; i < 100; ++i) checks.push_back(call("ping_hosts", Json{{"ips", ips}}));
+    for (auto& f : checks) {
+        const Answer a = f.get();
+        ASSERT_TRUE(a) << a.error();
+        EXPECT_EQ(*a, expected);
+    }
+    for (auto& f : scans) {
+        const Answer a = f.get();
+        ASSERT_TRUE(a) << a.error();
+        std::set<std::string> found;
+        for (const auto& h : (*a)["hosts"]) {
+            found.insert(h["ip"].get<std::string>());
+            EXPECT_EQ(h["online"], true);
+        }
+        EXPECT_EQ(found, listed);
+    }
+
+    EXPECT_EQ(settled_count("/proc/self/fd", fds), fds);
+    EXPECT_EQ(settled_count("/proc/self/task", threads), threads);
+    // No child left behind, running or unreaped.
+    siginfo_t child{};
+    const int rc = ::waitid(P_ALL, 0, &child, WEXITED | WNOHANG | WNOWAIT);
+    EXPECT_TRUE(rc == -1 && errno == ECHILD) << "a child is left: pid " << child.si_pid;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "discovery/sweep.hpp"
 
 #include "discovery/probes.hpp"
+#include "platform/echo.hpp"
 #include "support/run_task.hpp"
 
 #include <gtest/gtest.h>
@@ -98,13 +99,15 @@ TEST(SweepAddresses, ProbesAtMost48AtOnceEachCallWithItsOwnLimiter) {
 
 // A stand-in `ping` first on the search path that logs how it was called and
 // answers with a reply line, so the probes' command lines can be checked
-// without any network.
+// without any network. The in-process echo paths are closed for these runtimes,
+// as on a machine that allows neither: nothing is sent to these addresses.
 class FakePing : public ::testing::Test {
 protected:
     fs::path dir = fs::temp_directory_path() / ("zemvo-fake-ping-" + std::to_string(::getpid()));
     std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
 
     void SetUp() override {
+        platform::allow_echo_paths({});
         fs::create_directories(dir);
         std::ofstream script(dir / "ping");
         script << "#!/bin/sh\n"
@@ -117,6 +120,7 @@ protected:
         ::setenv("PATH", (dir.string() + ":" + saved_path).c_str(), 1);
     }
     void TearDown() override {
+        platform::allow_echo_paths(platform::default_echo_paths());
         ::setenv("PATH", saved_path.c_str(), 1);
         fs::remove_all(dir);
     }
@@ -143,6 +147,7 @@ TEST_F(FakePing, ProbeRunsOneEchoForAStrictIPv4AddressOnly) {
 TEST_F(FakePing, PingHostsAnswersEveryEntryAsPassedInOrder) {
     Runtime rt(2, 1);
     auto ex = rt.executor();
+    EXPECT_EQ(platform::echo_path(ex), platform::EchoPath::console_tool);
     EXPECT_EQ(to_json_text(run_task(rt, ping_hosts({}, ex))), "[]");
     EXPECT_EQ(to_json_text(run_task(rt, ping_hosts({"10.0.0.1", "router.lan", " 10.0.0.2", "10.0.0.1"}, ex))),
               R"([["10.0.0.1",true],["router.lan",false],[" 10.0.0.2",false],["10.0.0.1",true]])");
@@ -166,6 +171,19 @@ TEST_F(FakePing, PingDeviceRefusesWhatIsNoIPv4AddressAndOtherwiseSendsFour) {
     fs::remove(dir / "ping");
     EXPECT_EQ(to_json_text(run_task(rt, ping_device("10.0.0.7"))),
               R"({"avg":null,"max":null,"min":null,"ok":false,"received":0,"sent":4})");
+}
+
+TEST_F(FakePing, AProbeThatCouldNotRunIsLeftOutNeverAnsweredNo) {
+    Runtime rt(2, 1);
+    auto ex = rt.executor();
+    // A ping that is there but cannot be started, and then none at all.
+    fs::permissions(dir / "ping", fs::perms::owner_read);
+    ::setenv("PATH", dir.string().c_str(), 1);
+    EXPECT_EQ(to_json_text(run_task(rt, ping_hosts({"10.0.0.1", "router.lan", "10.0.0.2"}, ex))),
+              R"([["router.lan",false]])");
+    fs::remove(dir / "ping");
+    EXPECT_THROW(run_task(rt, probe_address("10.0.0.1")), ProbeNotRun);
+    EXPECT_FALSE(run_task(rt, probe_address("router.lan")));
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 #                         100 and via .254 metric 600; a second interface on
 #                         198.51.100.0/24 with a permanent neighbour; reverse
 #                         names from its own hosts file; a resolver at .1 that
-#                         refuses (so unnamed addresses fail at once)
+#                         refuses (so unnamed addresses fail at once);
+#                         ICMP datagram sockets open to every group; echoes
+#                         to the absent .99 refused with "host unreachable"
 #   offline  (lo only)    a computer without any network
-#   devices  one namespace each (octet, role, hardware address, behaviour):
+#   devices  one namespace each (octet, role, hardware address, behaviour;
+#            reject-echo answers every echo request with an ICMP "host
+#            unreachable", as a host firewall set to reject does):
 NET=192.0.2
 DEVICES=(
   "1   router  3c:52:82:00:00:01  router"
@@ -21,6 +25,7 @@ DEVICES=(
   "17  laptop  02:5e:10:00:00:17  -"
   "37  camera  dc:a6:32:00:00:37  drop-echo"
   "42  slow    2c:cf:67:00:00:42  slow-echo"
+  "77  guarded 00:1b:a9:00:00:77  reject-echo"
   "64  sensor  a4:cf:12:00:00:64  -"
   "100 phone   da:a1:19:00:11:22  -"
   "150 tv      00:09:df:00:01:50  -"

@@ -3,6 +3,11 @@
 #include "discovery/console_tool.hpp"
 #include "discovery/ipv4.hpp"
 #include "discovery/sweep.hpp"
+#include "platform/echo.hpp"
+
+#include <asio/steady_timer.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
 
 #include <algorithm>
 #include <numeric>
@@ -36,8 +41,32 @@ Json ping_report(const PingOutput& ping) {
     return report;
 }
 
+asio::awaitable<PingOutput> echo_four_times(asio::any_io_executor ex, std::string ip) {
+    using namespace std::chrono_literals;
+    PingOutput out;
+    asio::steady_timer next(ex);
+    for (int i = 0; i < 4; ++i) {
+        // One second apart, each waiting up to that second, as the console ping does.
+        next.expires_after(1s);
+        try {
+            if (const auto rtt = co_await platform::send_echo(ex, ip, 1000ms)) {
+                ++out.received;
+                out.times.push_back(*rtt);
+            }
+        } catch (const platform::EchoNotSent&) {
+            // Counted as sent and not answered, as when ping cannot send one.
+        }
+        if (i < 3) co_await next.async_wait(asio::use_awaitable);
+    }
+    co_return out;
+}
+
 asio::awaitable<Json> ping_device(std::string ip) {
     if (!is_ipv4(ip)) co_return Json{{"error", invalid_ipv4_text}, {"ok", false}};
+    auto ex = co_await asio::this_coro::executor;
+    if (platform::echo_path(ex) != platform::EchoPath::console_tool) {
+        co_return ping_report(co_await echo_four_times(ex, std::move(ip)));
+    }
     const std::string output = co_await run_console_tool(platform::ping_four_call(ip));
     co_return ping_report(parse_ping_output(output));
 }

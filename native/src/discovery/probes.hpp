@@ -17,6 +17,10 @@ inline constexpr std::string_view invalid_ipv4_text = "That is not a valid IPv4 
 // [[address as passed, answered], ...] in the order given.
 asio::awaitable<Json> ping_hosts(std::vector<std::string> ips, asio::any_io_executor ex);
 
+// Four echoes to `ip`, one second apart, each answered within a second: the
+// same reading as parse_ping_output gives of the console ping's four.
+asio::awaitable<PingOutput> echo_four_times(asio::any_io_executor ex, std::string ip);
+
 // The ping report, members in name order: avg, max, min, ok, received, sent;
 // or error, ok for text that is not an IPv4 address.
 asio::awaitable<Json> ping_device(std::string ip);

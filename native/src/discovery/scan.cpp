@@ -1,12 +1,12 @@
 #include "discovery/scan.hpp"
 
 #include "discovery/console_tool.hpp"
-#include "discovery/fan_out.hpp"
 #include "discovery/gateway.hpp"
 #include "discovery/host_name.hpp"
 #include "discovery/identity.hpp"
 #include "discovery/ipv4.hpp"
 #include "discovery/local_address.hpp"
+#include "discovery/name_book.hpp"
 
 #include <asio/this_coro.hpp>
 
@@ -54,19 +54,25 @@ asio::awaitable<Answer> scan_network(asio::any_io_executor blocking) {
     const std::string prefix = subnet_prefix(*local_ip);
     auto ex = co_await asio::this_coro::executor;
 
-    // One phase after another; only inside the sweep and the lookups does work overlap.
-    const SweepResult sweep = co_await sweep_addresses(candidate_addresses(prefix), ex);
+    // The sweep, the neighbour table and the gateway come one after another;
+    // a device's name is looked up as soon as the device is known, alongside.
+    NameBook names(ex, blocking);
+    names.start(*local_ip);
+    const Probe probe = [&names](std::string address) -> asio::awaitable<bool> {
+        const bool answered = co_await probe_address(address);
+        if (answered) names.start(address);
+        co_return answered;
+    };
+    const SweepResult sweep = co_await sweep_addresses(candidate_addresses(prefix), ex, probe, probe_width(ex));
     const auto neighbours = parse_arp_table(co_await run_console_tool(platform::neighbour_table_call()), prefix);
+    for (const auto& row : neighbours) names.start(row.address);
     const std::string gateway = co_await default_gateway();
     const std::vector<Device> devices = merge_devices(neighbours, sweep, *local_ip);
 
-    std::vector<asio::awaitable<std::string>> lookups;
-    for (const auto& d : devices) lookups.push_back(lookup_host_name(d.ip, blocking));
-    const auto names = co_await fan_out(ex, std::move(lookups));
-
     Json hosts = Json::array();
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        hosts.push_back(host_entry(devices[i], names[i].value_or(std::string()), *local_ip));
+    for (const auto& device : devices) {
+        const std::string name = co_await names.collect(device.ip);
+        hosts.push_back(host_entry(device, name, *local_ip));
     }
     co_return Json{{"local_ip", *local_ip}, {"subnet", subnet_text(prefix)}, {"gateway", gateway}, {"hosts", hosts}};
 }
