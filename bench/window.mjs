@@ -179,13 +179,31 @@ async function seed(program, f, map, zoom) {
 const probeBin = path.join(tmpdir(), `zemvo-first-paint-${process.pid}`);
 execFileSync('cc', ['-O2', '-o', probeBin, path.join(here, 'first-paint.c'), '-lX11']);
 
+// Runs the probe over the header's strip of the screen: resolves with the
+// wall-clock time the colour was first seen, or null when it was not within
+// `ms`. `ready` resolves once the probe is watching.
+function watch(ms) {
+  const probe = spawn(probeBin, [TEAL, '600', '0', '0', '1280', '100', String(ms)], { stdio: ['ignore', 'pipe', 'inherit'] });
+  let out = '';
+  probe.stdout.on('data', (d) => (out += d));
+  return new Promise((r) => probe.on('exit', () => r(Number(out.trim()) || null)));
+}
+
+// The last program's window may linger on screen for a moment after its
+// processes have gone; a launch starts only once the header's colour is gone.
+async function screenClear() {
+  for (let i = 0; i < 40; i++) {
+    if ((await watch(50)) === null) return;
+    await sleep(250);
+  }
+  throw new Error('the screen still shows a Zemvo header after 10 s');
+}
+
 // Starts a program; resolves at first paint with the process, the time from
 // start to first paint, and the peak tree PSS until `hold` ms after it.
 async function launch(program, f, hold) {
-  const probe = spawn(probeBin, [TEAL, '600', '0', '0', '1280', '100', '60000'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  let out = '';
-  probe.stdout.on('data', (d) => (out += d));
-  const seen = new Promise((r) => probe.on('exit', () => r(Number(out.trim()) || null)));
+  await screenClear();
+  const seen = watch(90000);
   await sleep(100); // the probe is watching before the program starts
   const t0 = Date.now();
   const app = program.start(f);
@@ -211,8 +229,11 @@ async function startup() {
         const { app, paint, pssMiB } = await launch(program, f, 3000);
         await endTree(app.pid);
         const m = res.get(program.label);
-        m[kind].push(paint);
-        m.pss.push(pssMiB);
+        // A launch whose paint was never seen counts in no median.
+        if (Number.isFinite(paint)) {
+          m[kind].push(paint);
+          m.pss.push(pssMiB);
+        }
         console.log(`round ${r + 1} ${program.label.padEnd(16)} ${kind.padEnd(5)} first paint ${String(paint).padStart(5)} ms, peak PSS ${pssMiB.toFixed(0)} MiB  (load ${load()})`);
       }
       rmSync(f.home, { recursive: true, force: true });
@@ -304,6 +325,7 @@ async function fps() {
   }
 }
 
+if (!process.env.DISPLAY) throw new Error('no display: run under xvfb-run');
 if (!existsSync(PAGE)) throw new Error(`${PAGE} is missing: build first (make build)`);
 try {
   if (!ONLY || ONLY === 'startup') await startup();

@@ -5,7 +5,9 @@
 namespace zemvo::shell {
 
 WebKitSettings* make_view_settings() {
-    WebKitSettings* settings = webkit_settings_new();
+    // The page draws with HTML, CSS and inline SVG only: no WebGL, which
+    // would bring a GL driver into the web process for nothing.
+    WebKitSettings* settings = webkit_settings_new_with_settings("enable-webgl", FALSE, nullptr);
     // Either policy draws the same page; the choice only moves the cost. On a
     // software GL, compositing would compile shaders for seconds at start and
     // redraw every layer on the CPU anyway, so the engine paints directly.
