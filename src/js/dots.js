@@ -1,11 +1,12 @@
 // The travelling wireless dots. They move about 8 px a second, so a step of
 // a tenth of their pitch (1.01 px, about one screen pixel) every 120 ms shows
-// the same motion as sliding them on every display frame, at an eighth of
-// the frames or less. Where the web engine paints without a GPU (software
+// the same motion as sliding them on every display frame, with about a seventh
+// of the frames of a 60 Hz display. Where the web engine paints without a GPU (software
 // rendering) every step repaints the area under each moving strip, so the
 // steps are taken by one timer rather than by a CSS animation, which would
 // have the engine restyle the strips on every frame; and the timer runs only
 // while dots are online, the page is visible and motion is wanted.
+
 // The strip's tile: one dot per pitch (px), on a strip 2 × half high.
 export const DOTS = { pitch: 10.1, half: 12 };
 
