@@ -17,7 +17,7 @@ const RUNS = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 40;
 // 1 router, 10 switches, 8 access points, 235 other devices. Every third
 // device hangs from a switch (some with a port label), every third from an
 // access point, the rest from the router; about half are online.
-function bigMap() {
+export function bigMap() {
   const kinds = ['pc', 'laptop', 'phone', 'tablet', 'tv', 'console', 'nas', 'pi', 'camera', 'printer', 'speaker', 'iot', 'other'];
   const nodes = [];
   const at = (i) => ({ x: 40 + (i % 17) * 150, y: 40 + Math.floor(i / 17) * 112 });
@@ -165,7 +165,7 @@ async function timings(runs) {
 
 // Frames per second over two seconds, idle or with a card dragged by one
 // pointer move per frame.
-async function frameRate(dragging) {
+export async function frameRate(dragging) {
   const nodes = document.getElementById('nodes');
   const card = [...nodes.children].find((c) => c.dataset.t === 'switch');
   const ico = card.querySelector('.ico');

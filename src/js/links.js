@@ -7,6 +7,9 @@ import { esc } from './esc.js';
 import { toast } from './toast.js';
 import { hooks } from './hooks.js';
 import { arrangeChildren } from './arrange.js';
+import { DOTS, syncDots } from './dots.js';
+
+export { DOTS };
 
 const isKindConn = (c) => c === 'wired' || c === 'wifi';
 
@@ -80,15 +83,13 @@ const f = (v) => Math.round(v * 10) / 10;
 
 // The wireless dotted line is a strip of glowing dots rather than a dashed
 // SVG stroke: software rendering spends far too long re-stroking and
-// re-blurring thousands of round dashes on every frame, whereas a strip is
-// painted once and then only slid along its own axis, which the compositor
-// does without painting. The strip is tiled with one dot per pitch (the
-// "0.1 10" dash pattern: a 0.1 px dash with round ends, 10.1 px apart, and a
-// 3 px glow); its left edge lies half a pitch before the device's centre, so
-// its first dot centre falls 0.05 px past that point, as the first dash's
-// does. It ends where the line does and turns about the device's centre.
-export const DOTS = { pitch: 10.1, half: 12 };
-
+// re-blurring thousands of round dashes on every step, whereas a strip is
+// painted from one small tile and only slid along its own axis (dots.js).
+// The strip is tiled with one dot per pitch (the "0.1 10" dash pattern: a
+// 0.1 px dash with round ends, 10.1 px apart, and a 3 px glow); its left
+// edge lies half a pitch before the device's centre, so its first dot centre
+// falls 0.05 px past that point, as the first dash's does. It ends where the
+// line does and turns about the device's centre.
 export function dotStrip(a, b) {
   const back = DOTS.pitch / 2 - 0.05;
   return {
@@ -217,10 +218,6 @@ function cardGeom(n) {
   return { x: +n.x + w / 2, y: +n.y + h / 2, w, h };
 }
 
-// One travelling-dot period. A rewritten strip starts at the phase of a clock
-// shared by all redraws instead of jumping back to the start.
-const DOT_MS = 1200;
-
 // What each child of a layer was last drawn from: its device's identifier
 // and its markup.
 const drawn = new WeakMap();
@@ -229,11 +226,10 @@ const drawn = new WeakMap();
 // child, in order). The layers are redrawn on every pointer move of a drag
 // and after every edit; a child whose markup is unchanged is left alone, a
 // changed one is rewritten, and only new devices' children are made, so the
-// browser restyles and repaints just those, and the dots of the other links
-// keep travelling undisturbed. The result is the same as drawing every child
-// afresh. In the SVG layer each item is the content of a group; in the dots
-// layer each item is one strip, and new strips get `phase`.
-function patchLayer(layer, items, { group, phase }) {
+// browser restyles and repaints just those. The result is the same as
+// drawing every child afresh. In the SVG layer each item is the content of a
+// group; in the dots layer each item is one strip.
+function patchLayer(layer, items, { group }) {
   const prev = new Map();
   for (const el of layer.children) {
     const d = drawn.get(el);
@@ -259,23 +255,17 @@ function patchLayer(layer, items, { group, phase }) {
       el.innerHTML = it.html;
       return;
     }
-    // A strip is moved in place rather than replaced, so that its dots keep
-    // travelling; it takes the shared phase again only when it starts or
-    // stops moving.
+    // A strip is moved in place rather than replaced, with the very markup a
+    // fresh one would have.
     const [now] = parse(it.html);
-    const ph = el.style.getPropertyValue('--ph');
-    el.style.cssText = now.style.cssText;
-    if (el.className !== now.className) {
-      el.className = now.className;
-      if (phase) el.style.setProperty('--ph', phase);
-    } else if (ph) el.style.setProperty('--ph', ph);
+    el.setAttribute('style', now.getAttribute('style'));
+    if (el.className !== now.className) el.className = now.className;
   });
   if (missing.length) {
     const made = parse(missing.map((i) => (group ? `<g>${items[i].html}</g>` : items[i].html)).join(''));
     missing.forEach((i, k) => {
       kids[i] = made[k];
       drawn.set(made[k], { id: items[i].id, html: items[i].html });
-      if (phase) made[k].style.setProperty('--ph', phase);
     });
   }
   arrangeChildren(layer, kids);
@@ -300,8 +290,9 @@ export function drawLinks() {
   patchLayer(
     dots,
     items.filter((it) => it.dots).map((it) => ({ id: it.n.id, html: it.dots })),
-    { phase: `${-Math.round(performance.now() % DOT_MS)}ms` },
+    {},
   );
+  syncDots(dots);
 }
 
 // Clicks on the layer: a pill cycles the kind, a port label opens the device

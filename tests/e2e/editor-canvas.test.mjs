@@ -459,8 +459,24 @@ test('the links layer, redrawn piece by piece while editing, equals a fresh draw
   await context.close();
 });
 
-test('wireless dots travel from the device to its uplink while online, and stand still for reduced motion', async () => {
+test('wireless dots travel from the device to its uplink while online, and stand still for reduced motion or a hidden page', async () => {
   const map = [ROUTER, rec('on', 'phone', 300, 400, { on: true }), rec('off', 'laptop', 700, 400)];
+  // Whether a strip's dots move within `ms`: its slide along its own axis
+  // changes. Waiting long for a move and briefly for none keeps a loaded
+  // machine from failing either case.
+  const travels = (page, id, ms) =>
+    page.$eval(
+      `#dots .wl[data-id="${id}"]`,
+      (w, ms) =>
+        new Promise((done) => {
+          const x = () => new DOMMatrix(getComputedStyle(w).transform).e;
+          const x0 = x();
+          const t0 = performance.now();
+          const look = () => (x() !== x0 ? done(true) : performance.now() - t0 > ms ? done(false) : setTimeout(look, 20));
+          look();
+        }),
+      ms,
+    );
   for (const reducedMotion of ['no-preference', 'reduce']) {
     const { context, page } = await open(browser, { map });
     await page.emulateMedia({ reducedMotion });
@@ -472,28 +488,43 @@ test('wireless dots travel from the device to its uplink while online, and stand
           return {
             cls: w.getAttribute('class'),
             at: [parseFloat(st.left), parseFloat(st.top)],
-            moving: st.animationName,
             tiles: [dot.webkitMaskSize || dot.maskSize, /^url\("data:image\/svg\+xml/.test(dot.webkitMaskImage || dot.maskImage)],
           };
         }),
       );
     const dots = await strips();
-    const moving = reducedMotion === 'reduce' ? 'none' : 'wldots';
+    const moves = reducedMotion !== 'reduce';
     const a = await page.$eval('.node[data-id="on"]', (e) => [300 + e.offsetWidth / 2, 400 + e.offsetHeight / 2]);
     assert.equal(dots[0].cls, 'wl g on');
     // The strip turns about the device's centre, which lies 5 px in and 12 px down.
     assert.deepEqual(dots[0].at, [a[0] - 5, a[1] - 12], 'the strip starts at the device');
-    assert.equal(dots[0].moving, moving);
+    assert.equal(await travels(page, 'on', moves ? 10000 : 600), moves);
     assert.deepEqual(dots[0].tiles, ['10.1px 24px', true], 'one dot every 10.1 px');
-    assert.deepEqual([dots[1].cls, dots[1].moving], ['wl r', 'none'], 'an offline link stands still');
-    if (reducedMotion !== 'reduce') {
-      // The dots slide towards the uplink: one tile along the strip's own axis.
-      const shift = await page.$eval('#dots .wl.on', (w) => new DOMMatrix(getComputedStyle(w).transform).e);
-      assert.ok(shift >= 0 && shift <= 10.1, String(shift));
+    assert.equal(dots[1].cls, 'wl r');
+    assert.equal(await travels(page, 'off', 600), false, 'an offline link stands still');
+    if (moves) {
+      // The dots slide towards the uplink, never more than one tile along the strip's own axis.
+      for (let i = 0; i < 5; i++) {
+        const shift = await page.$eval('#dots .wl.on', (w) => new DOMMatrix(getComputedStyle(w).transform).e);
+        assert.ok(shift >= 0 && shift < 10.1, String(shift));
+        await page.waitForTimeout(130);
+      }
+      // A hidden page (a minimised window) takes no steps; shown again, it does.
+      const setHidden = (hidden) =>
+        page.evaluate((h) => {
+          Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+          document.dispatchEvent(new Event('visibilitychange'));
+        }, hidden);
+      await setHidden(true);
+      await page.waitForTimeout(150);
+      assert.equal(await travels(page, 'on', 600), false, 'hidden: still');
+      await setHidden(false);
+      assert.equal(await travels(page, 'on', 10000), true, 'shown again: moving');
     }
     // Coming online sets the dots moving (unless motion is reduced).
     await page.click('.node[data-id="off"] .badge');
-    assert.equal((await strips())[1].moving, moving);
+    assert.equal((await strips())[1].cls, 'wl g on');
+    assert.equal(await travels(page, 'off', moves ? 10000 : 600), moves);
     await context.close();
   }
 });

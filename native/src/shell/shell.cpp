@@ -5,6 +5,7 @@
 #include "shell/embedded_page.hpp"
 #include "shell/navigation_guard.hpp"
 #include "shell/page_scheme.hpp"
+#include "shell/rendering_policy.hpp"
 #include "shell/window_icon.hpp"
 
 #include <gtk/gtk.h>
@@ -36,6 +37,9 @@ WebKitWebContext* make_context() {
     g_free(cache);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
+    // One page, never navigated away from: no back-forward or large memory
+    // caches to keep.
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     return context;
 }
 
@@ -74,12 +78,15 @@ std::expected<void, std::string> run(const Dispatcher& dispatcher) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     install_bridge(content, dispatcher);
 
+    WebKitSettings* settings = make_view_settings();
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
                                               "web-context", context,
+                                              "settings", settings,
                                               "user-content-manager", content,
                                               "is-controlled-by-automation", ZEMVO_AUTOMATION ? TRUE : FALSE,
                                               nullptr));
     g_object_unref(content);
+    g_object_unref(settings);
     guard_navigation(view);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
