@@ -63,6 +63,7 @@ for (const { how, run } of INSTALLERS) {
     for (const args of [['validate', '--no-net', '--pedantic', metainfo], ['validate-tree', '--no-net', root]]) {
       const r = spawnSync('appstreamcli', args, { encoding: 'utf8' });
       assert.equal(r.status, 0, `appstreamcli ${args[0]}: ${r.stdout}${r.stderr}`);
+      assert.doesNotMatch(r.stdout, /no-metadata-found/, 'appstreamcli found the metainfo');
     }
 
     assert.deepEqual(
