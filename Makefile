@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-native test-page test-e2e clean
+.PHONY: all deps configure build run test test-native test-page test-e2e clean install deb
 
 all: build
 
@@ -42,6 +42,19 @@ test-e2e:
 	else \
 	  ZEMVO_BUILD=$(abspath $(BUILD)) xvfb-run -a -s '-screen 0 1600x1000x24' node --test --test-concurrency=1 tests/e2e/; \
 	fi
+
+# `make install PREFIX=... DESTDIR=...`: the program, its desktop entry, icons and
+# metainfo under PREFIX (default /usr/local), staged under DESTDIR when it is set.
+# It builds only when nothing is built yet, so `sudo make install` after
+# `make build` leaves no root-owned files in the build folder.
+PREFIX ?= /usr/local
+install:
+	@[ -x $(BUILD)/zemvo ] || $(MAKE) --no-print-directory build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package (and its -dbgsym companion) in $(BUILD)/packages.
+deb: build
+	@cd $(BUILD) && cpack --config CPackConfig.cmake
 
 clean:
 	rm -rf $(BUILD)

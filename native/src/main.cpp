@@ -1,6 +1,7 @@
 // Zemvo: one window whose whole client area is the map page.
 #include "bridge/dispatcher.hpp"
 #include "bridge/runtime.hpp"
+#include "cli/command_line.hpp"
 #include "commands.hpp"
 #include "platform/descriptor_limit.hpp"
 #include "shell/shell.hpp"
@@ -8,8 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <span>
 
-int main() {
+int main(int argc, char** argv) {
+    // --version and --help are answered before anything else starts: they need no display.
+    const char* const* first = argc > 0 ? argv + 1 : argv;
+    const std::span<const char* const> args(first, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0);
+    if (const auto early = zemvo::cli::read_command_line(args)) {
+        std::cout << early->out << std::flush;
+        std::cerr << early->err << std::flush;
+        return early->status;
+    }
     zemvo::platform::raise_descriptor_limit();
     // 1. The runtime that task commands run on.
     zemvo::Runtime runtime;

@@ -62,8 +62,13 @@ void on_close_request(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_
 
 std::expected<void, std::string> run(const Dispatcher& dispatcher) {
     // The program reads no command-line arguments.
-    if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(display_failure());
+    // The window's identity (X11 WM_CLASS, Wayland app id) is the application
+    // identifier, which is also the desktop entry's name and its StartupWMClass,
+    // so a desktop groups the window under the program's icon. Set before the
+    // toolkit starts, which takes its program class from it.
     g_set_prgname(kAppId);
+    if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(display_failure());
+    gdk_set_program_class(kAppId);
     g_set_application_name(kProductName);
 
     // Decompressed once and kept for the run: the scheme handler serves it from memory.
