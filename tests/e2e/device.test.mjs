@@ -491,8 +491,8 @@ test('copy: the clipboard first, else the copy command; the mark lasts 900 ms', 
     const plain = await btn.innerHTML();
     await btn.click();
     await page.waitForFunction(() => document.querySelector('[data-cp="admin"]').classList.contains('ok'));
-    const got = await page.evaluate(() => ({ clip: window.__clip, exec: window.__execCopies, areas: document.querySelectorAll('textarea').length }));
-    assert.deepEqual(got, clipboard === 'ok' ? { clip: [ADMIN], exec: [], areas: 1 } : { clip: [], exec: [ADMIN], areas: 1 });
+    const got = await page.evaluate(() => ({ clip: window.__clip, exec: window.__execCopies, areas: document.querySelectorAll('body > textarea').length }));
+    assert.deepEqual(got, clipboard === 'ok' ? { clip: [ADMIN], exec: [], areas: 0 } : { clip: [], exec: [ADMIN], areas: 0 });
     assert.match(await btn.innerHTML(), /<polyline points="9,25 20,36 39,13"/);
     // A second press during the mark keeps the original content for later.
     await page.clock.runFor(500);
