@@ -81,6 +81,9 @@ test('a burst of edits is written once, with its final state', async () => {
     }
     document.querySelector('#nodes .node .badge').click();
   });
+  // The write may come late on a loaded machine; once it has, a further
+  // pause longer than the save delay shows that no second one follows.
+  await page.waitForFunction(() => window.__mapWrites.length > 0);
   await page.waitForTimeout(400);
   const writes = await page.evaluate(() => window.__mapWrites);
   assert.equal(writes.length, 1, 'one write for the whole burst');
