@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzz::require(depth <= update::max_json_depth, "kept documents are within the bound");
-    fuzz::require(depth_of(*json) == depth, "the bracket count is the real nesting");
+    // A repeated member keeps only its last value, so the brackets counted can
+    // exceed the nesting kept, never fall short of it.
+    fuzz::require(depth_of(*json) <= depth, "the bracket count bounds the real nesting");
     require_version(update::find_feed_version(*json));
     require_version(update::version_file_version(*json));
     return 0;
