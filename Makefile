@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-native test-page test-e2e clean install deb
+.PHONY: all deps configure build run test test-native test-page test-e2e fuzz clean install deb
 
 all: build
 
@@ -55,6 +55,16 @@ install:
 # The Debian package (and its -dbgsym companion) in $(BUILD)/packages.
 deb: build
 	@cd $(BUILD) && cpack --config CPackConfig.cmake
+
+# Every reader of outside text under libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a clang build of its own; FUZZ_SECONDS per target.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 15
+fuzz: deps
+	@bash tools/fuzz-deps.sh
+	@cmake -S native/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-16 >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@bash native/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

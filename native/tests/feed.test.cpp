@@ -75,6 +75,12 @@ TEST(BoundedJson, RefusesDocumentsNestedDeeperThan128) {
     EXPECT_TRUE(parse_bounded_json("[\"" + std::string(500, '[') + "\\\"{\"]"));
     EXPECT_EQ(json_depth(R"({"a":[{"b":"]]]"}],"c":{}})"), 3u);
     EXPECT_FALSE(parse_bounded_json(R"({"version":"1.0.17"} trailing)"));
+    // The JSON reader stops at a NUL byte as at the end of the text; what follows
+    // one must not be passed over unseen.
+    using namespace std::string_literals;
+    EXPECT_FALSE(parse_bounded_json("{\"version\":\"1.0.17\"}\0 trailing"s));
+    EXPECT_FALSE(parse_bounded_json("88.888\n\0\0\0\0\0\0\0" "88888{\"p}"s));
+    EXPECT_FALSE(parse_bounded_json("\0"s));
     EXPECT_FALSE(parse_bounded_json(""));
 }
 

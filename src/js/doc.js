@@ -46,13 +46,20 @@ const B36 = '0123456789abcdefghijklmnopqrstuvwxyz';
 
 // "n", the sequence number, and three random base-36 characters. The random
 // tail keeps identifiers apart when two maps made on different machines are
-// merged by hand.
-export function newId(rand = Math.random) {
-  let tail = '';
-  for (let i = 0; i < 3; i++) tail += B36[Math.floor(rand() * 36) % 36];
-  const id = 'n' + S.seq + tail;
-  S.seq += 1;
-  return id;
+// merged by hand; a tail that happens to give an identifier already on the map
+// is drawn again, as two records sharing one would edit each other. Should a
+// (hand-made) map hold many identifiers of one number, the number moves on.
+export function newId(rand = Math.random, doc = S, taken = (id) => doc.nodes.some((n) => n.id === id)) {
+  for (let tries = 1; ; tries++) {
+    let tail = '';
+    for (let i = 0; i < 3; i++) tail += B36[Math.floor(rand() * 36) % 36];
+    const id = 'n' + doc.seq + tail;
+    if (!taken(id)) {
+      doc.seq += 1;
+      return id;
+    }
+    if (tries % 64 === 0) doc.seq += 1;
+  }
 }
 
 // A new device record with every member in its fixed order; `over` replaces
@@ -128,8 +135,58 @@ function flag(v) {
   return v === true || (typeof v === 'number' && v !== 0 && !Number.isNaN(v)) || (typeof v === 'string' && v !== '');
 }
 
+// The sequence number inside an identifier made by newId ("n12k3z" → 12), or
+// -1 for any other identifier.
+export function idSeq(id) {
+  const m = typeof id === 'string' ? /^n(\d+)[0-9a-z]{3}$/.exec(id) : null;
+  const v = m ? Number(m[1]) : -1;
+  return Number.isSafeInteger(v + 1) ? v : -1;
+}
+
+const goodSeq = (v) => Number.isSafeInteger(v) && v >= 0;
+
+// A `seq` that is missing, 0 or not a whole number ("5", {}, 2.5, -1) would
+// make identifiers such as "n[object Object]b80" or reuse numbers already
+// taken: it becomes the record count plus one, or more when an identifier
+// already carries a higher number.
+export function fixSeq(doc = S) {
+  if (goodSeq(doc.seq) && doc.seq !== 0) return doc;
+  let next = doc.nodes.length + 1;
+  for (const n of doc.nodes) next = Math.max(next, idSeq(n.id) + 1);
+  doc.seq = next;
+  return doc;
+}
+
+// Two records sharing an identifier edit each other (every lookup finds the
+// first), and a record without a text identifier cannot be found from its
+// card at all. The first holder keeps a shared identifier and the others get
+// new ones; links naming it keep pointing at the first, the only record they
+// ever reached. A record renamed for a missing or non-text identifier takes
+// the links that reached it along.
+export function uniqueIds(doc = S) {
+  const all = new Set(doc.nodes.map((n) => n.id));
+  const seen = new Set();
+  const moved = new Map();
+  for (const n of doc.nodes) {
+    const usable = typeof n.id === 'string' && n.id !== '';
+    if (usable && !seen.has(n.id)) {
+      seen.add(n.id);
+      continue;
+    }
+    const old = n.id;
+    n.id = newId(Math.random, doc, (id) => all.has(id));
+    all.add(n.id);
+    seen.add(n.id);
+    if (!usable && old != null && !moved.has(old)) moved.set(old, n.id);
+  }
+  if (moved.size) for (const n of doc.nodes) if (n.parent != null && moved.has(n.parent)) n.parent = moved.get(n.parent);
+  return doc;
+}
+
 // Normalisation after the start-up read and after every Load.
 export function fixNodes(doc = S) {
+  fixSeq(doc);
+  uniqueIds(doc);
   for (const n of doc.nodes) {
     if (n.conn == null || n.conn === '') n.conn = 'auto';
     if (n.det == null) n.det = '';
@@ -182,9 +239,23 @@ export function load() {
 // Saving is debounced: a burst of changes gives one write, of the final state.
 let timer = null;
 
-function write() {
+// Editing goes on when storage refuses the map (full quota, storage switched
+// off), but the user must know that a reload will lose the changes: the first
+// refused write says so, and says again only after a write has succeeded.
+export const NOT_KEPT = 'Changes are not being kept: this page\'s storage is full or unavailable. Use Export to save them.';
+export const WARN_MS = 8000;
+let warned = false;
+
+function write(quiet = false) {
   timer = null;
-  sset('', JSON.stringify(S));
+  const kept = sset('', JSON.stringify(S));
+  if (kept) {
+    warned = false;
+  } else if (!warned) {
+    warned = true;
+    if (!quiet) toast(NOT_KEPT, WARN_MS);
+  }
+  return kept;
 }
 
 export function save() {
@@ -193,11 +264,13 @@ export function save() {
 }
 
 // Writes a pending save at once. Called when the page is hidden or unloaded,
-// so that closing the window within the debounce delay loses nothing.
-export function flush() {
-  if (timer === null) return;
+// so that closing the window within the debounce delay loses nothing, and by
+// Load, which reports whether the new map was kept. False only when a write
+// was refused; `quiet` leaves the telling to the caller.
+export function flush(quiet = false) {
+  if (timer === null) return true;
   clearTimeout(timer);
-  write();
+  return write(quiet);
 }
 
 export const savePending = () => timer !== null;
@@ -225,7 +298,6 @@ export function adopt(doc) {
   snapshot();
   S = doc;
   fixNodes();
-  if (S.seq == null || S.seq === 0) S.seq = S.nodes.length + 1;
   sel = null;
   hooks.syncSnap?.();
   hooks.render?.();

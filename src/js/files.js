@@ -1,6 +1,6 @@
 // Export and Load of the map file: through the bridge in the installed
 // program, as a download and a file chooser in the browser version.
-import { S, parseMap, adopt } from './doc.js';
+import { S, parseMap, adopt, flush, WARN_MS } from './doc.js';
 import { isApp, invoke } from './bridge.js';
 import { toast } from './toast.js';
 
@@ -32,7 +32,11 @@ export async function exportMap() {
 }
 
 // Takes a file's text as the new map; false (and the map untouched) when it
-// is not a map document.
+// is not a map document. The new map is written at once, so that "Loaded"
+// is never said of a map that storage refused and a reload would lose.
+export const LOAD_NOT_KEPT =
+  ', but it is not being kept: this page\'s storage is full or unavailable. Use Export to save it.';
+
 export function loadText(text, done) {
   const doc = typeof text === 'string' ? parseMap(text) : null;
   if (!doc) {
@@ -40,7 +44,8 @@ export function loadText(text, done) {
     return false;
   }
   adopt(doc);
-  toast(done);
+  if (flush(true)) toast(done);
+  else toast(done + LOAD_NOT_KEPT, WARN_MS);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Page storage under the "zemvo" prefix. Every access is guarded: a browser
-// that refuses storage (private mode, a full quota) keeps working for the run,
-// and a storage failure is never reported.
+// that refuses storage (private mode, a full quota) keeps working for the run.
+// sset answers whether the value was kept, so the map's writer can tell the
+// user once that changes are being lost; nothing else reports a failure.
 export const PREFIX = 'zemvo';
 
 function store() {
@@ -21,7 +22,9 @@ export function sget(suffix = '') {
 
 export function sset(suffix, value) {
   try {
-    store()?.setItem(PREFIX + suffix, String(value));
+    const ls = store();
+    if (!ls) return false;
+    ls.setItem(PREFIX + suffix, String(value));
     return true;
   } catch {
     return false;

@@ -156,7 +156,7 @@ test('save is debounced to one write of the final state; flush writes at once', 
   assert.equal(ls.writes, 2, 'nothing pending, nothing written');
 });
 
-test('a storage failure is silent', (t) => {
+test('a storage failure never breaks editing, and the user is told once that changes are not kept', (t) => {
   t.mock.timers.enable({ apis: ['setTimeout'] });
   globalThis.localStorage = {
     getItem() { throw new Error('denied'); },
@@ -166,8 +166,35 @@ test('a storage failure is silent', (t) => {
   assert.equal(D.S.nodes.length, 1);
   D.save();
   t.mock.timers.tick(200);
+  D.S.nodes.push(D.mk('pc', 0, 0));
   D.save();
-  D.flush();
+  assert.equal(D.flush(), false, 'a refused write is answered as such');
+  assert.equal(D.S.nodes.length, 2, 'the edit stays in memory');
+  assert.deepEqual(toasts, [D.NOT_KEPT], 'one warning for two refused writes');
+  assert.match(D.NOT_KEPT, /not being kept.*Export/);
+});
+
+test('the warning comes back only after storage has worked again', (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const ls = fakeStorage();
+  let full = false;
+  const set = ls.setItem;
+  ls.setItem = (k, v) => {
+    if (full) throw new DOMException('quota', 'QuotaExceededError');
+    set(k, v);
+  };
+  // [storage full?, warnings seen after the write]
+  const steps = [[false, 0], [true, 1], [true, 1], [false, 1], [true, 2]];
+  for (const [isFull, warnings] of steps) {
+    full = isFull;
+    D.S.nodes.push({ id: 'x' + D.S.nodes.length, type: 'pc' });
+    D.save();
+    t.mock.timers.tick(D.SAVE_MS);
+    assert.equal(toasts.filter((m) => m === D.NOT_KEPT).length, warnings, JSON.stringify(steps));
+  }
+  delete globalThis.localStorage;
+  D.save();
+  assert.equal(D.flush(), false, 'no storage at all keeps nothing either');
 });
 
 test('the history keeps the last 60 snapshots; undo walks them back', () => {
@@ -253,4 +280,76 @@ test('removeNode drops the device and unlinks what hung from it', () => {
   assert.equal(D.removeNode('s'), true);
   assert.deepEqual(D.S.nodes.map((n) => [n.id, n.parent]), [['r', null], ['a', null], ['b', null]]);
   assert.equal(D.removeNode('s'), false);
+});
+
+test('identifiers are made unique on Load and at start-up: the first keeps its own, links stay where they were', () => {
+  const twins = () => ({
+    seq: 4,
+    nodes: [
+      rec('r', 'router'),
+      rec('s', 'switch', { name: 'first' }),
+      rec('s', 'switch', { name: 'second', port: 'LAN2' }),
+      rec('pc', 'pc', { parent: 's' }),
+      rec('s', 'ap', { name: 'third' }),
+    ],
+  });
+  const check = (how) => {
+    const ids = D.S.nodes.map((n) => n.id);
+    assert.equal(new Set(ids).size, 5, how + ': every identifier its own');
+    assert.deepEqual(D.S.nodes.map((n) => n.name), ['r', 'first', 'second', 'pc', 'third'], how + ': no device lost');
+    assert.equal(D.S.nodes[1].id, 's', how + ': the first keeps it');
+    assert.match(D.S.nodes[2].id, /^n\d+[0-9a-z]{3}$/, how);
+    assert.equal(D.S.nodes[2].port, 'LAN2', how + ': the renamed record keeps its members');
+    assert.equal(D.S.nodes[3].parent, 's', how + ': the link still reaches the first');
+    assert.equal(D.byId(D.S.nodes[2].id).name, 'second', how + ': the second can be found on its own');
+    assert.equal(D.S.seq, 6, how + ': two identifiers made');
+  };
+  D.adopt(twins());
+  check('Load');
+  fakeStorage({ zemvo: JSON.stringify(twins()) });
+  D.resetDoc();
+  D.load();
+  check('start-up');
+});
+
+test('records without a text identifier get one, and links that reached them follow', () => {
+  D.adopt({
+    seq: 3,
+    nodes: [rec(undefined, 'pc', { name: 'none' }), rec(7, 'switch', { name: 'seven' }), rec('', 'pc'), rec('c', 'pc', { parent: 7 })],
+  });
+  const ids = D.S.nodes.map((n) => n.id);
+  assert.ok(ids.every((id) => typeof id === 'string' && id !== ''), JSON.stringify(ids));
+  assert.equal(new Set(ids).size, 4);
+  assert.equal(D.S.nodes[3].parent, D.S.nodes[1].id, 'the link to the renamed switch follows it');
+});
+
+test('a new identifier never repeats one already on the map', (t) => {
+  t.mock.method(Math, 'random', () => 0);
+  D.adopt({ seq: 3, nodes: [rec('a', 'pc'), rec('a', 'pc'), rec('n3000', 'pc')] });
+  assert.deepEqual(D.S.nodes.map((n) => n.id), ['a', 'n4000', 'n3000'], 'n3000 is taken, so the number moves on');
+  D.S.nodes.push(D.mk('pc', 0, 0));
+  assert.equal(D.S.nodes[3].id, 'n5000');
+  D.S.seq = 5;
+  assert.equal(D.mk('pc', 0, 0).id, 'n6000', 'n5000 is taken by the device just added');
+});
+
+test('a seq that is not a whole number >= 1 is replaced by one above every number in use', () => {
+  const nodes = () => [rec('n7abc', 'pc'), rec('n2x9z', 'pc'), rec('hand', 'pc')];
+  // [seq as found, seq after]
+  const cases = [['5', 8], [{}, 8], [[], 8], [2.5, 8], [-1, 8], [true, 8], [null, 8], [undefined, 8], [0, 8], [9, 9], [1, 1]];
+  for (const [seq, want] of cases) {
+    D.resetDoc();
+    const d = { nodes: nodes() };
+    if (seq !== undefined) d.seq = seq;
+    D.adopt(d);
+    assert.equal(D.S.seq, want, JSON.stringify(seq));
+    const id = D.mk('pc', 0, 0).id;
+    assert.match(id, new RegExp('^n' + want + '[0-9a-z]{3}$'), JSON.stringify(seq));
+    assert.equal(D.S.seq, want + 1, JSON.stringify(seq));
+  }
+  fakeStorage({ zemvo: JSON.stringify({ seq: '5', nodes: nodes() }) });
+  D.resetDoc();
+  D.load();
+  assert.equal(D.S.seq, 8, 'the same at start-up');
+  assert.deepEqual([D.idSeq('n12k3z'), D.idSeq('n1234'), D.idSeq('x12abc'), D.idSeq(12), D.idSeq('n' + '9'.repeat(30) + 'abc')], [12, 1, -1, -1, -1]);
 });

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage } from './fakes.mjs';
-import { carryOver } from '../../src/js/storage.js';
+import { carryOver, sset } from '../../src/js/storage.js';
 
 test('values kept only under the old name are copied across once; the rest stays', () => {
   const ls = fakeStorage({
@@ -32,4 +32,16 @@ test('carry-over with failing storage says nothing', () => {
   carryOver();
   delete globalThis.localStorage;
   carryOver();
+});
+
+test('sset answers whether the value was kept', () => {
+  const ls = fakeStorage();
+  assert.equal(sset('-zoom', 1.5), true);
+  assert.equal(ls.getItem('zemvo-zoom'), '1.5');
+  ls.setItem = () => {
+    throw new DOMException('quota', 'QuotaExceededError');
+  };
+  assert.equal(sset('-zoom', 2), false, 'a full quota');
+  delete globalThis.localStorage;
+  assert.equal(sset('-zoom', 2), false, 'no storage at all');
 });

@@ -44,3 +44,14 @@ test('a second toast replaces the first at once and gets its own full time', (t)
   assert.ok(!el.classes.has('show'));
   assert.equal(el.textContent, 'second');
 });
+
+test('a warning may ask for a longer time than the usual 2200 ms', (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const el = fakeElement();
+  const toast = makeToast(el, globalThis);
+  toast('read me', 8000);
+  t.mock.timers.tick(7999);
+  assert.ok(el.classes.has('show'));
+  t.mock.timers.tick(1);
+  assert.ok(!el.classes.has('show'));
+});

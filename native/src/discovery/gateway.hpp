@@ -1,7 +1,7 @@
 #pragma once
 // The default gateway: the gateway of the default route with the lowest
 // metric, the first listed winning a tie.
-#include "platform/console_tools.hpp"
+#include "discovery/route_table.hpp"
 
 #include <asio/awaitable.hpp>
 
@@ -9,17 +9,6 @@
 #include <string_view>
 
 namespace zemvo::discovery {
-
-// Windows `route print -4 0.0.0.0`: rows "0.0.0.0 0.0.0.0 GATEWAY INTERFACE
-// METRIC"; rows whose gateway is On-link and the four-column persistent routes
-// never count.
-std::string parse_route_print(std::string_view output);
-
-// `ip -4 route show default`: "default via GATEWAY dev eth0 ... metric N"; no
-// metric means 0, a route without an IPv4 `via` never counts.
-std::string parse_ip_route(std::string_view output);
-
-std::string parse_default_gateway(std::string_view output, platform::RouteListing listing);
 
 // Runs the system's route tool; empty text when it gives no usable default route.
 asio::awaitable<std::string> default_gateway();

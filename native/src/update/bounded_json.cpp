@@ -30,6 +30,9 @@ std::optional<nlohmann::json> parse_bounded_json(std::string_view text) {
     // Refused before parsing: walking, copying and comparing a parsed value all
     // recurse once per level, so an outside document must not choose the depth.
     if (json_depth(text) > max_json_depth) return std::nullopt;
+    // The JSON reader takes a NUL byte for the end of the text and would accept
+    // `{...}\0anything`; a NUL is never part of JSON text, so it refuses the whole.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;
