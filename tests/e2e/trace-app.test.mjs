@@ -91,6 +91,7 @@ const EXPECTED = {
   '192.0.2.23': ['pc', 'This PC', '', '', '', 'Wired'],
   '192.0.2.37': ['pi', 'Raspberry Pi', 'dc:a6:32:00:00:37', '', 'Vendor: Raspberry Pi', 'Wired'],
   '192.0.2.42': ['pi', 'Raspberry Pi', '2c:cf:67:00:00:42', '', 'Vendor: Raspberry Pi', 'Wired'],
+  '192.0.2.77': ['other', 'Device .77', '00:1b:a9:00:00:77', '', '', 'Wireless'],
   '192.0.2.64': ['iot', 'Espressif', 'a4:cf:12:00:00:64', 'wifi', 'Vendor: Espressif', 'Wireless'],
   '192.0.2.100': ['phone', 'phone', 'da:a1:19:00:11:22', 'wifi', '', 'Wireless'],
   '192.0.2.150': ['other', 'Device .150', '00:09:df:00:01:50', '', '', 'Wireless'],
@@ -108,7 +109,7 @@ test('Auto trace fills the map from the network, and Check all finds the host th
     const face = await s.exec('const b = document.getElementById("bScan"); b.click(); return [b.disabled, b.textContent]');
     assert.deepEqual(face, [true, ' Scanning…']);
     const found = await until(s, 'const t = document.getElementById("toast").textContent; return t.startsWith("Scanned ") && t', 'the scan');
-    assert.equal(found, 'Scanned 192.0.2.0/24: 13 devices found');
+    assert.equal(found, 'Scanned 192.0.2.0/24: 14 devices found');
     assert.deepEqual(await s.exec('const b = document.getElementById("bScan"); return [b.disabled, b.textContent]'), [false, ' Auto trace']);
 
     const doc = await savedDoc(s, null);
@@ -139,8 +140,9 @@ test('Auto trace fills the map from the network, and Check all finds the host th
     }
     await s.exec('document.documentElement.setAttribute("data-theme", "dark")');
 
-    // The Raspberry Pi at .2 goes silent; .37 drops echo requests and .42
-    // answers later than the probe waits, so they show red as well.
+    // The Raspberry Pi at .2 goes silent; .37 drops echo requests, .42
+    // answers later than the probe waits and .77 refuses them, so they show
+    // red as well.
     const nft = spawnSync('ip', ['netns', 'exec', ns('pi'), 'nft', '-f', '-'], {
       input: 'table inet silent { chain input { type filter hook input priority 0; policy accept; icmp type echo-request drop; }; }',
       encoding: 'utf8',
@@ -150,10 +152,10 @@ test('Auto trace fills the map from the network, and Check all finds the host th
     await until(s, toastIs('Check complete (devices that block ping show red)'), 'Check all', 30000);
     const checked = await savedDoc(s, JSON.stringify(doc));
     const red = checked.nodes.filter((n) => !n.on).map((n) => n.ip);
-    assert.deepEqual(red, ['192.0.2.2', '192.0.2.37', '192.0.2.42']);
-    assert.equal(checked.nodes.length, 13);
+    assert.deepEqual(red, ['192.0.2.2', '192.0.2.37', '192.0.2.42', '192.0.2.77']);
+    assert.equal(checked.nodes.length, 14);
     const badges = await s.exec('return [...document.querySelectorAll("#nodes .node .badge")].filter((b) => b.classList.contains("off")).length');
-    assert.equal(badges, 3);
+    assert.equal(badges, 4);
     await shoot('trace-checked-dark');
 
     await s.exec('document.getElementById("bUndo").click()');

@@ -120,6 +120,8 @@ test('Auto trace in the installed program: the busy face, the merge into the map
   await page.click('#palette .pal[data-t="pc"]');
   await page.click('#bScan', { force: true });
   assert.deepEqual(await calls(page), [], 'a second press while scanning asks nothing');
+  // The placement is saved after the save delay; take the stored map once it holds the PC.
+  await page.waitForFunction(() => (localStorage.getItem('zemvo') ?? '').includes('"type":"pc"'));
   const before = await page.evaluate(() => localStorage.getItem('zemvo'));
 
   await settle(page, 'scan_network', 'resolve', {
