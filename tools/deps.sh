@@ -14,6 +14,9 @@ PACKAGES=(
   # test
   libgtest-dev libgmock-dev chromium webkit2gtk-driver xvfb xauth x11-utils openbox
   nftables openssl procps
+  # test: the terminals whose argument forms are tried on the real programs
+  dbus-daemon xterm zutty gnome-terminal xfce4-terminal mate-terminal lxterminal sakura kitty alacritty
+  rxvt-unicode stterm
 )
 
 missing=()
