@@ -97,6 +97,9 @@ TEST(TerminalPrograms, EachKnownTerminalRunsTheSessionUnderItsTitle) {
     ASSERT_GT(bus.pid, 0);
     ScopedEnv bus_address("DBUS_SESSION_BUS_ADDRESS", bus.line);
     ScopedEnv shell("SHELL", "/bin/sh");
+    // As on a desktop: gnome-terminal refuses to start under a locale that is not UTF-8.
+    ScopedEnv lang("LANG", "C.UTF-8");
+    ScopedEnv lc_all("LC_ALL", nullptr);
     // No shader cache files from the GL terminals in the user's folders.
     ScopedEnv no_cache("MESA_SHADER_CACHE_DISABLE", "true");
 
