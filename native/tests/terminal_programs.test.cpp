@@ -92,14 +92,15 @@ TEST(TerminalPrograms, EachKnownTerminalRunsTheSessionUnderItsTitle) {
     ASSERT_FALSE(x.line.empty());
     ScopedEnv display("DISPLAY", ":" + x.line);
     ScopedEnv no_wayland("WAYLAND_DISPLAY", nullptr);
+    // As on a desktop: gnome-terminal refuses to start under a locale that is
+    // not UTF-8. Set before the bus starts, which starts its server.
+    ScopedEnv lang("LANG", "C.UTF-8");
+    ScopedEnv lc_all("LC_ALL", nullptr);
     Helper bus = start_helper({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=FD"}, "FD");
     const Stopped stop_bus{bus};
     ASSERT_GT(bus.pid, 0);
     ScopedEnv bus_address("DBUS_SESSION_BUS_ADDRESS", bus.line);
     ScopedEnv shell("SHELL", "/bin/sh");
-    // As on a desktop: gnome-terminal refuses to start under a locale that is not UTF-8.
-    ScopedEnv lang("LANG", "C.UTF-8");
-    ScopedEnv lc_all("LC_ALL", nullptr);
     // No shader cache files from the GL terminals in the user's folders.
     ScopedEnv no_cache("MESA_SHADER_CACHE_DISABLE", "true");
 
