@@ -17,6 +17,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev chromium webkit2gtk-driver xvfb xauth x11-utils openbox
   nftables openssl procps
   desktop-file-utils appstream
+  # test: the terminals whose argument forms are tried on the real programs
+  dbus-daemon xterm zutty xfce4-terminal lxterminal sakura kitty alacritty
+  rxvt-unicode stterm
 )
 
 missing=()

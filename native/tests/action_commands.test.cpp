@@ -55,6 +55,9 @@ TEST(ActionCommands, TerminalStartsTheFirstEmulatorOnPathDetached) {
     TempDir bin;
     // Only stand-ins on PATH: no real terminal can be found.
     make_stand_in(bin.path(), "gnome-terminal", bin / "gnome.args");
+    // Like a real terminal, it then runs the command after its three options
+    // (the session tells the launcher it started).
+    write_bytes(bin / "gnome-terminal", read_bytes(bin / "gnome-terminal").value() + "shift 3\nexec \"$@\"\n");
     make_stand_in(bin.path(), "xterm", bin / "xterm.args");
     const std::vector<std::string> env{"PATH=" + bin.path().string(), "HOME=" + bin.path().string()};
 

@@ -83,5 +83,45 @@ TEST(DocumentsFolder, FollowsUserDirsElseHomeDocumentsAndIsNeverCreated) {
     EXPECT_FALSE(fs::exists(home / "Papers"));
 }
 
+
+TEST(DocumentsFolder, ARelativeHomeNamesNoFolder) {
+    // Relative to the current folder it would point at a different place
+    // whenever the program was started from elsewhere.
+    TempDir cwd;
+    fs::create_directories(cwd / "home" / "Documents");
+    const fs::path old = fs::current_path();
+    fs::current_path(cwd.path());
+    {
+        ScopedEnv set_home("HOME", "home");
+        ScopedEnv no_config("XDG_CONFIG_HOME", nullptr);
+        const auto folder = documents_folder();
+        EXPECT_EQ(folder, std::nullopt);
+    }
+    {
+        // An absolute XDG_CONFIG_HOME still names an absolute folder.
+        fs::create_directories(cwd / "cfg");
+        write_bytes(cwd / "cfg" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + (cwd / "home" / "Documents").string() + "\"\n");
+        ScopedEnv set_home("HOME", "home");
+        ScopedEnv config("XDG_CONFIG_HOME", (cwd / "cfg").c_str());
+        EXPECT_EQ(documents_folder(), cwd / "home" / "Documents");
+    }
+    fs::current_path(old);
+}
+
+TEST(DocumentsFolder, AUserDirsFileThatIsAPipeIsPassedOverWithoutWaiting) {
+    TempDir home;
+    fs::create_directories(home / ".config");
+    fs::create_directories(home / "Documents");
+    ASSERT_EQ(::mkfifo((home / ".config" / "user-dirs.dirs").c_str(), 0644), 0);
+    ScopedEnv set_home("HOME", home.path().c_str());
+    ScopedEnv no_config("XDG_CONFIG_HOME", nullptr);
+    // In a child with a guard: a blocking open would wait for a writer for ever.
+    const std::string found = in_child(false, [] {
+        ::alarm(120);
+        return documents_folder().value_or("<none>").string();
+    });
+    EXPECT_EQ(found, (home / "Documents").string());
+}
+
 }  // namespace
 }  // namespace zemvo::platform

@@ -122,5 +122,60 @@ TEST(TerminalLauncher, NoTerminalAtAllAnswersTheSystemFailureText) {
     EXPECT_TRUE(rec.tried.empty());
 }
 
+
+struct Resolved {
+    const char* real;                  // what x-terminal-emulator's links lead to
+    const char* program;               // what is started
+    std::vector<std::string> options;  // before the command
+};
+
+TEST(TerminalLauncher, TheDesktopsTerminalIsStartedAsWhatItReallyIsInItsOwnForm) {
+    const std::string t = "SSH 192.168.1.20";
+    const std::vector<Resolved> cases{
+        {"/usr/bin/zutty", "/usr/bin/zutty", {"-title", t, "-e"}},
+        {"/usr/bin/gnome-terminal.wrapper", "/usr/bin/gnome-terminal", {"--title", t, "--"}},
+        {"/usr/bin/xfce4-terminal.wrapper", "/usr/bin/xfce4-terminal", {"-T", t, "-x"}},
+        {"/usr/bin/mate-terminal.wrapper", "/usr/bin/mate-terminal", {"-t", t, "-x"}},
+        {"/usr/bin/lxterminal", "/usr/bin/lxterminal", {"-t", t, "-e"}},
+        {"/usr/bin/kitty", "/usr/bin/kitty", {"-T", t}},
+        {"/usr/bin/alacritty", "/usr/bin/alacritty", {"-T", t, "-e"}},
+        {"/usr/bin/urxvt", "/usr/bin/urxvt", {"-title", t, "-e"}},
+        {"/usr/bin/st", "/usr/bin/st", {"-T", t, "-e"}},
+        {"/usr/bin/lxterm", "/usr/bin/lxterm", {"-T", t, "-e"}},
+        {"/usr/bin/xterm", "/usr/bin/xterm", {"-T", t, "-e"}},
+        // Unknown: the form every x-terminal-emulator must take.
+        {"/opt/bin/some-term", "/opt/bin/some-term", {"-T", t, "-e"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.real);
+        RecordingLauncher rec;
+        rec.installed = {"x-terminal-emulator", "xterm"};
+        rec.real = {{"/stand-in/x-terminal-emulator", c.real}};
+        const Answer answer = open_terminal(rec.launcher(), "ssh", "192.168.1.20", "admin");
+        ASSERT_TRUE(answer.has_value()) << answer.error();
+        ASSERT_EQ(rec.tried.size(), 1u);
+        EXPECT_EQ(rec.tried[0].program, c.program);
+        const auto& args = rec.tried[0].args;
+        ASSERT_GT(args.size(), c.options.size());
+        EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + static_cast<long>(c.options.size())),
+                  c.options);
+        // Then the held session, ending in the session program and its target.
+        EXPECT_EQ(args[c.options.size()], "/bin/sh");
+        EXPECT_EQ(std::vector<std::string>(args.end() - 2, args.end()),
+                  (std::vector<std::string>{"ssh", "admin@192.168.1.20"}));
+        EXPECT_EQ(rec.waits, 1);
+    }
+}
+
+TEST(TerminalLauncher, ATerminalThatNeverRunsTheSessionIsAFailureAndNoSecondOneOpens) {
+    RecordingLauncher rec;
+    rec.installed = {"x-terminal-emulator", "xterm"};
+    rec.session_runs = false;
+    const Answer answer = open_terminal(rec.launcher(), "ssh", "192.168.1.20", "admin");
+    EXPECT_EQ(answer, fail("Connection timed out (os error 110)"));
+    EXPECT_EQ(rec.tried.size(), 1u);
+    EXPECT_EQ(rec.waits, 1);
+}
+
 }  // namespace
 }  // namespace zemvo::actions

@@ -76,6 +76,16 @@ test('the window, its page and the bridge', { skip }, async () => {
     assert.deepEqual(unknown, { err: 'Command x not found', type: 'string' });
     const wrongCase = await s.exec('return window.__ZEMVO__.invoke("Open_terminal").catch(e => e)');
     assert.equal(wrongCase, 'Command Open_terminal not found');
+    // A NUL in the name comes back whole, not cut at the NUL (shown here as
+    // <NUL>: the driver itself would cut the text it hands back).
+    const nul = await s.exec(
+      'return window.__ZEMVO__.invoke("open\\u0000x", {}).catch(e => e.replace("\\u0000", "<NUL>"))',
+    );
+    assert.equal(nul, 'Command open<NUL>x not found');
+    // A lone surrogate half, even in a member the command does not read,
+    // still lets the command read its arguments and answer for itself.
+    const lone = await s.exec('return window.__ZEMVO__.invoke("ping_device", { ip: "\\ud800", other: "\\udc00" })');
+    assert.deepEqual(lone, { error: 'That is not a valid IPv4 address.', ok: false });
 
     // The inner size does not go below its minimum.
     await s.setWindowRect({ width: 500, height: 300 });

@@ -8,6 +8,8 @@ Launcher system_launcher() {
         [](const std::string& path, const std::vector<std::string>& args) {
             return platform::start_detached(path, args);
         },
+        [](const std::string& path) { return platform::real_program(path); },
+        [](const platform::SessionMark& mark) { return mark.wait(session_wait); },
     };
 }
 

@@ -4,6 +4,7 @@
 #include "bridge/answer.hpp"
 #include "platform/launch.hpp"
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <span>
@@ -19,9 +20,15 @@ struct Launcher {
     // Starts it detached; the system failure text when it cannot be started.
     std::function<std::expected<void, std::string>(const std::string& path, const std::vector<std::string>& args)>
         start;
+    // What a found program really is, its links followed.
+    std::function<std::string(const std::string& path)> resolve;
+    // Whether a started session left its mark before the wait ran out.
+    std::function<bool(const platform::SessionMark& mark)> session_started;
 };
 
-// The platform's own finder and detached starter.
+// The platform's own finder, detached starter, link resolver and wait for a
+// session's mark (up to session_wait).
+inline constexpr std::chrono::seconds session_wait{15};
 Launcher system_launcher();
 
 // Tries the calls in order and stops at the first that starts: null then, or

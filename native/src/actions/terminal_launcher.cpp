@@ -3,7 +3,10 @@
 #include "actions/trim.hpp"
 #include "discovery/ipv4.hpp"
 
+#include "platform/system_error.hpp"
+
 #include <algorithm>
+#include <cerrno>
 
 namespace zemvo::actions {
 
@@ -37,7 +40,33 @@ std::optional<Session> make_session(std::string_view kind, std::string_view ip, 
 Answer open_terminal(const Launcher& launcher, std::string_view kind, std::string_view ip, std::string_view user) {
     const auto session = make_session(kind, ip, user);
     if (!session) return fail(session_rejected);
-    return start_first(launcher, platform::terminal_calls(session->title, session->command));
+
+    const auto mark = platform::SessionMark::create();
+    if (!mark) return fail(mark.error());
+    const auto command = platform::held_session(mark->path(), session->command);
+    std::string failure = "nothing to start";
+    for (const auto& name : platform::terminal_programs()) {
+        const auto path = launcher.find(name);
+        if (!path) {
+            failure = path.error();
+            continue;
+        }
+        // x-terminal-emulator is whichever terminal the desktop chose, and each
+        // terminal reads its title and command its own way.
+        const std::string real = launcher.resolve ? launcher.resolve(*path) : *path;
+        const auto call = platform::terminal_call(real, session->title, command);
+        const auto started = launcher.start(call.program, call.args);
+        if (!started) {
+            failure = started.error();
+            continue;
+        }
+        // A terminal that started but did not run the session (it read the
+        // arguments another way, or could not open its window) is no success.
+        // It may have opened a window, so no second terminal is tried.
+        if (!launcher.session_started(*mark)) return fail(platform::system_error_text(ETIMEDOUT));
+        return Json(nullptr);
+    }
+    return fail(failure);
 }
 
 }  // namespace zemvo::actions

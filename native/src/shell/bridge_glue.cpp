@@ -1,6 +1,9 @@
 #include "shell/bridge_glue.hpp"
 
+#include "bridge/call_text.hpp"
+
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zemvo::shell {
@@ -8,8 +11,10 @@ namespace {
 
 // Calls and answers travel as JSON text both ways: the message channel does not
 // keep member order, and the answers' member order is part of their contract.
-// A native error reaches the page as an Error object; the wrapper rethrows its
-// message so a rejection carries the plain text the command gave.
+// Errors travel the same way, as {"error": TEXT} beside {"ok": VALUE}: an error
+// message of the channel itself is a C string, which a NUL would cut short.
+// The wrapper throws the plain text, so a rejection carries what the command
+// gave; a failure of the channel itself still rejects with its message.
 constexpr const char* kBridgeScript = R"JS((() => {
   if (window.__ZEMVO__) return;
   const handler = window.webkit.messageHandlers.zemvo;
@@ -21,7 +26,11 @@ constexpr const char* kBridgeScript = R"JS((() => {
       return Promise.reject(String((e && e.message) || e));
     }
     return handler.postMessage(message).then(
-      (text) => JSON.parse(text),
+      (text) => {
+        const answer = JSON.parse(text);
+        if (Object.prototype.hasOwnProperty.call(answer, 'error')) throw answer.error;
+        return answer.ok;
+      },
       (e) => { throw e && typeof e.message === 'string' ? e.message : String(e); });
   };
   Object.defineProperty(window, '__ZEMVO__', { value: Object.freeze({ invoke }) });
@@ -50,14 +59,11 @@ struct Delivery {
 
 gboolean deliver_on_main(gpointer data) {
     std::unique_ptr<Delivery> d(static_cast<Delivery*>(data));
-    if (d->answer) {
-        const std::string text = to_json_text(*d->answer);
-        JSCValue* value = jsc_value_new_string(d->pending->context, text.c_str());
-        webkit_script_message_reply_return_value(d->pending->reply, value);
-        g_object_unref(value);
-    } else {
-        webkit_script_message_reply_return_error_message(d->pending->reply, d->answer.error().c_str());
-    }
+    // JSON text has no raw NUL (it is escaped), so the C string is whole.
+    const std::string text = answer_text(d->answer);
+    JSCValue* value = jsc_value_new_string(d->pending->context, text.c_str());
+    webkit_script_message_reply_return_value(d->pending->reply, value);
+    g_object_unref(value);
     return G_SOURCE_REMOVE;
 }
 
@@ -68,18 +74,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
     // The page is ours, but the message is still outside input: anything that
     // is not a well-formed call gets an error, never a crash.
-    std::string name;
-    Json args = Json::object();
-    bool well_formed = false;
+    std::optional<CallText> call;
     if (jsc_value_is_string(value)) {
         char* text = jsc_value_to_string(value);
-        Json call = Json::parse(text, nullptr, false);
+        call = read_call_text(text);
         g_free(text);
-        if (call.is_object() && call.contains("name") && call["name"].is_string()) {
-            name = call["name"].get<std::string>();
-            if (call.contains("args")) args = std::move(call["args"]);
-            well_formed = true;
-        }
     }
 
     // Answers may come from any worker thread; WebKit must only be touched on
@@ -88,10 +87,10 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     Responder respond = [pending](Answer answer) {
         g_main_context_invoke(nullptr, deliver_on_main, new Delivery{pending, std::move(answer)});
     };
-    if (!well_formed) {
+    if (!call) {
         respond(fail("malformed command call"));
     } else {
-        dispatcher.dispatch(name, std::move(args), std::move(respond));
+        dispatcher.dispatch(call->name, std::move(call->args), std::move(respond));
     }
     return TRUE;
 }

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -35,12 +36,17 @@ namespace fs = std::filesystem;
 inline const std::string not_found_text = "No such file or directory (os error 2)";
 
 // Knows a set of installed programs (found as /stand-in/NAME); starting one
-// listed as broken fails. Every lookup and every start is written down.
+// listed as broken fails. Every lookup and every start is written down. A
+// found path named in real resolves to that path (a link), others to
+// themselves; a started session leaves its mark unless session_runs is false.
 struct RecordingLauncher {
     std::set<std::string> installed;
     std::set<std::string> broken;
+    std::map<std::string, std::string> real;
+    bool session_runs = true;
     std::vector<std::string> looked_up;
     std::vector<platform::ProgramCall> tried;  // program: the full path
+    int waits = 0;
 
     actions::Launcher launcher() {
         return {
@@ -55,6 +61,14 @@ struct RecordingLauncher {
                     return std::unexpected(std::string("Exec format error (os error 8)"));
                 }
                 return {};
+            },
+            [this](const std::string& path) {
+                const auto it = real.find(path);
+                return it == real.end() ? path : it->second;
+            },
+            [this](const platform::SessionMark&) {
+                ++waits;
+                return session_runs;
             },
         };
     }

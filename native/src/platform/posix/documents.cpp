@@ -10,8 +10,10 @@ namespace zemvo::platform {
 namespace fs = std::filesystem;
 
 std::optional<fs::path> documents_folder() {
+    // A relative HOME names no folder of its own (it would move with the
+    // current folder), so it counts as none, as an unset one does.
     const char* home_var = std::getenv("HOME");
-    const std::string home = home_var != nullptr ? home_var : "";
+    const std::string home = home_var != nullptr && home_var[0] == '/' ? home_var : "";
 
     // XDG_CONFIG_HOME counts only when absolute (the base-directory rule).
     fs::path config;

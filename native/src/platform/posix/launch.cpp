@@ -5,7 +5,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
+#include <poll.h>
+#include <algorithm>
+#include <utility>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,6 +126,52 @@ std::expected<void, std::string> start_detached(const std::string& path, const s
     ::close(report[0]);
     if (got == static_cast<ssize_t>(sizeof err)) return std::unexpected(system_error_text(err));
     return {};
+}
+
+std::expected<SessionMark, std::string> SessionMark::create() {
+    // The user's own runtime folder where there is one; a folder of its own in
+    // either case, so no other user can leave the mark.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string folder = runtime != nullptr && runtime[0] == '/' ? runtime : "/tmp";
+    folder += "/zemvo-session-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) return std::unexpected(last_system_error_text());
+    std::string file = folder + "/started";
+    return SessionMark(std::move(folder), std::move(file));
+}
+
+SessionMark::SessionMark(SessionMark&& other) noexcept
+    : folder_(std::exchange(other.folder_, {})), file_(std::exchange(other.file_, {})) {}
+
+SessionMark::~SessionMark() {
+    if (folder_.empty()) return;
+    ::unlink(file_.c_str());
+    ::rmdir(folder_.c_str());
+}
+
+bool SessionMark::wait(std::chrono::milliseconds limit) const {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + limit;
+    auto there = [this] { return ::access(file_.c_str(), F_OK) == 0; };
+    // Woken by the folder's changes where the system reports them, else by a
+    // short tick.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    int watching = watch;
+    if (watch >= 0 && ::inotify_add_watch(watch, folder_.c_str(), IN_CREATE | IN_MOVED_TO) < 0) watching = -1;
+    bool found = there();
+    while (!found) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{watching, POLLIN, 0};
+        const long timeout = watching >= 0 ? left.count() : std::min<long>(left.count(), 20);
+        if (::poll(&p, 1, static_cast<int>(timeout)) > 0) {
+            char events[4096];
+            while (::read(watch, events, sizeof events) > 0) {
+            }
+        }
+        found = there();
+    }
+    if (watch >= 0) ::close(watch);
+    return found;
 }
 
 }  // namespace zemvo::platform
