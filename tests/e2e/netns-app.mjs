@@ -105,14 +105,18 @@ export async function startDriverIn(ns, env) {
 }
 
 // Stand-ins for the terminal and browser programs: each records its name and
-// arguments (one a line) in a file of its own under `dir`/calls, and does
-// nothing else. Put `dir` first on PATH.
+// arguments (one a line) in a file of its own under `dir`/calls, leaves a
+// terminal's session mark, and does nothing else. Put `dir` first on PATH.
 export function standIns(dir, names) {
   mkdirSync(path.join(dir, 'calls'), { recursive: true });
   const script =
     '#!/bin/sh\n' +
     `f="${path.join(dir, 'calls')}/$(date +%s%N)-$$"\n` +
-    'printf \'%s\\n\' "$(basename "$0")" "$@" > "$f.tmp" && mv "$f.tmp" "$f"\n';
+    'printf \'%s\\n\' "$(basename "$0")" "$@" > "$f.tmp" && mv "$f.tmp" "$f"\n' +
+    // A real terminal runs the session it is given, whose first step leaves
+    // the launcher's mark (the argument after the script that follows -c);
+    // the stand-in leaves the mark and runs nothing else.
+    'while [ $# -gt 0 ]; do if [ "$1" = -c ]; then : > "$3" 2>/dev/null; break; fi; shift; done\n';
   for (const n of names) {
     const p = path.join(dir, n);
     writeFileSync(p, script);
