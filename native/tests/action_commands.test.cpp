@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 namespace zemvo {
 namespace {
 
@@ -16,11 +19,11 @@ using namespace zemvo::test_support;
 Answer dispatch(const CommandTable& table, std::string_view name, Json args) {
     Runtime runtime(1, 1);
     const Dispatcher dispatcher(table, runtime);
-    std::optional<Answer> answer;
-    dispatcher.dispatch(name, std::move(args), [&](Answer a) { answer = std::move(a); });
-    // Synchronous commands answer before dispatch returns.
-    if (!answer) throw std::runtime_error("no answer");
-    return *answer;
+    std::promise<Answer> answer;
+    dispatcher.dispatch(name, std::move(args), [&](Answer a) { answer.set_value(std::move(a)); });
+    auto arrived = answer.get_future();
+    if (arrived.wait_for(std::chrono::seconds(20)) != std::future_status::ready) throw std::runtime_error("no answer");
+    return arrived.get();
 }
 
 TEST(ActionCommands, ArgumentsArriveInTableOrderAndBadOnesStartNothing) {
@@ -44,6 +47,32 @@ TEST(ActionCommands, ArgumentsArriveInTableOrderAndBadOnesStartNothing) {
     ASSERT_FALSE(a.has_value());
     EXPECT_TRUE(a.error().starts_with("invalid args `https` for command `open_browser`: ")) << a.error();
     EXPECT_EQ(rec.tried.size(), 2u);
+}
+
+TEST(ActionCommands, WaitingForATerminalSessionLeavesTheCallingThreadFree) {
+    // The page's calls arrive on the window's thread: while a terminal is slow
+    // to run its session, the window must go on answering.
+    RecordingLauncher rec;
+    rec.installed = {"xterm"};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto launcher = rec.launcher();
+    launcher.session_started = [released](const platform::SessionMark&) {
+        return released.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    };
+    CommandTable table;
+    register_action_commands(table, launcher);
+    Runtime runtime(1, 1);
+    const Dispatcher dispatcher(table, runtime);
+
+    std::promise<Answer> answer;
+    auto arrived = answer.get_future();
+    dispatcher.dispatch("open_terminal", {{"kind", "ssh"}, {"ip", "192.168.1.20"}, {"user", ""}},
+                        [&](Answer a) { answer.set_value(std::move(a)); });
+    EXPECT_EQ(arrived.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    release.set_value();
+    ASSERT_EQ(arrived.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(arrived.get(), Answer(Json(nullptr)));
 }
 
 // zemvo-invoke with nothing of this machine's environment but what is given.

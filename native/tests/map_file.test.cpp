@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <iostream>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -312,6 +314,42 @@ TEST(MapFile, HardLinksOwnerAndPermissionsAreKept) {
         EXPECT_EQ(st.st_mode & 07777, 0660u);
         EXPECT_TRUE(others(dir).empty());
     }
+}
+
+TEST(MapFile, ExtendedAttributesAndTheAccessListAreKept) {
+    TempDir dir;
+    write_bytes(map_path(dir), "old");
+    const std::string tag = "blue";
+    if (::setxattr(map_path(dir).c_str(), "user.xdg.tags", tag.data(), tag.size(), 0) != 0) {
+        GTEST_SKIP() << "this filesystem keeps no extended attributes";
+    }
+    // An access list granting one more user read access: owner rw, user 4242
+    // r, group r, mask r, others nothing (the kernel's own layout).
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    const std::uint32_t version = 2;
+    const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 4, 4242}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+    std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
+    acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    const bool with_acl = ::setxattr(map_path(dir).c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+
+    ASSERT_TRUE(export_map(dir.path(), "new").has_value());
+    EXPECT_EQ(read_bytes(map_path(dir)), "new");
+    auto attribute = [&](const char* name) {
+        std::string value(256, '\0');
+        const ssize_t n = ::getxattr(map_path(dir).c_str(), name, value.data(), value.size());
+        value.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+        return value;
+    };
+    EXPECT_EQ(attribute("user.xdg.tags"), tag);
+    if (with_acl) {
+        EXPECT_EQ(attribute("system.posix_acl_access"), acl);
+    } else {
+        std::cout << "no access lists on this filesystem; only the plain attribute tried\n";
+    }
+    EXPECT_TRUE(others(dir).empty());
 }
 
 TEST(MapFile, AWritableMapFileInAFolderThatTakesNoNewFilesIsWrittenInPlace) {

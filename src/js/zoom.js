@@ -3,6 +3,7 @@
 import { S, els } from './doc.js';
 import { sget, sset } from './storage.js';
 import { drawLinks } from './links.js';
+import { setDotZoom } from './dots.js';
 
 export const ZMIN = 0.3;
 export const ZMAX = 2.5;
@@ -74,6 +75,7 @@ export function applyZoom() {
   sizer.style.width = CW * Z + 'px';
   sizer.style.height = CH * Z + 'px';
   $('zPct').textContent = pct(Z);
+  setDotZoom(Z);
   sset('-zoom', Z);
 }
 

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { dotShift, DOT_MS, DOTS } from '../../src/js/dots.js';
+import { dotShift, dotSteps, DOT_MS, DOTS } from '../../src/js/dots.js';
 
 test('the dots slide in ten steps of a tenth of their pitch per period, on a shared clock', () => {
   const cases = [
@@ -17,4 +17,26 @@ test('the dots slide in ten steps of a tenth of their pitch per period, on a sha
   for (const [now, px] of cases) assert.equal(dotShift(now), px, `at ${now} ms`);
   // Never a whole pitch: a full tile's slide looks the same as none.
   for (let t = 0; t < DOT_MS; t += 7) assert.ok(dotShift(t) >= 0 && dotShift(t) < DOTS.pitch);
+});
+
+test('zoomed out, the steps stay about one screen pixel: fewer and longer, never under three a period', () => {
+  const cases = [
+    [1, 10],
+    [2.5, 10], // zoomed in: no more repaints than at 100%
+    [0.75, 8],
+    [0.4, 4],
+    [0.3, 3],
+    [0.1, 3],
+    [0, 10], // no usable factor: as at 100%
+    [NaN, 10],
+  ];
+  for (const [zoom, steps] of cases) assert.equal(dotSteps(zoom), steps, `at ${zoom}`);
+  // At 40%, four steps of 2.525 px: one screen pixel each, every 300 ms.
+  assert.deepEqual([0, 299, 300, 600, 900, 1199, 1200].map((t) => dotShift(t, 4)), [0, 0, 2.53, 5.05, 7.57, 7.57, 0]);
+  for (const steps of [3, 4, 7, 10]) {
+    for (let t = 0; t < DOT_MS; t += 7) {
+      const px = dotShift(t, steps);
+      assert.ok(px >= 0 && px < DOTS.pitch, `${steps} steps at ${t} ms`);
+    }
+  }
 });

@@ -3,13 +3,24 @@
 #include "actions/browser_launcher.hpp"
 #include "actions/map_file.hpp"
 #include "actions/terminal_launcher.hpp"
+#include "bridge/runtime.hpp"
 #include "platform/documents.hpp"
+
+#include <asio/post.hpp>
+#include <asio/use_awaitable.hpp>
 
 namespace zemvo {
 
 void register_action_commands(CommandTable& table, actions::Launcher launcher) {
-    table.add_sync("open_terminal", {{"kind", ArgType::string}, {"ip", ArgType::string}, {"user", ArgType::string}},
-                   [launcher](const Args& a) { return actions::open_terminal(launcher, a.text(0), a.text(1), a.text(2)); });
+    // Waiting for a terminal's session to start can take seconds (up to the
+    // whole wait when a terminal never runs it), so it waits on the pool meant
+    // for blocking calls, never on the thread that delivers the page's calls:
+    // that is the window's own.
+    table.add_task("open_terminal", {{"kind", ArgType::string}, {"ip", ArgType::string}, {"user", ArgType::string}},
+                   [launcher](Args a, Runtime& rt) -> asio::awaitable<Answer> {
+                       co_await asio::post(rt.blocking_executor(), asio::use_awaitable);
+                       co_return actions::open_terminal(launcher, a.text(0), a.text(1), a.text(2));
+                   });
     table.add_sync("open_browser", {{"ip", ArgType::string}, {"browser", ArgType::string}, {"https", ArgType::boolean}},
                    [launcher](const Args& a) { return actions::open_browser(launcher, a.text(0), a.text(1), a.flag(2)); });
     table.add_sync("export_json", {{"json", ArgType::string}},

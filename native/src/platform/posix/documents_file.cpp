@@ -11,6 +11,7 @@
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace zemvo::platform {
@@ -230,6 +231,48 @@ std::expected<bool, int> take_identity(int fd, const struct stat& st) {
     return true;
 }
 
+// The target's extended attributes on the new file: its access control list
+// (kept as one), a desktop's tags and labels. False when one cannot be set
+// here (a security label only a privileged process may give, say): the file
+// is then written where it is, so that it keeps them all.
+std::expected<bool, int> take_attributes(int from, int to) {
+    std::string names;
+    for (;;) {
+        const ssize_t size = ::flistxattr(from, nullptr, 0);
+        if (size < 0) {
+            if (errno == ENOTSUP) return true;  // a filesystem without any
+            return std::unexpected(errno);
+        }
+        if (size == 0) return true;
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::flistxattr(from, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return std::unexpected(errno);  // ERANGE: one was added meanwhile
+    }
+    std::string value;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name(names.c_str() + at);
+        at += name.size() + 1;
+        if (name.empty()) continue;
+        ssize_t size = ::fgetxattr(from, name.c_str(), nullptr, 0);
+        if (size < 0) {
+            if (errno == ENODATA) continue;  // removed meanwhile
+            return std::unexpected(errno);
+        }
+        value.resize(static_cast<std::size_t>(size));
+        size = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+        if (size < 0) return std::unexpected(errno);
+        if (::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(size), 0) != 0) {
+            if (errno == EPERM || errno == ENOTSUP || errno == EACCES) return false;
+            return std::unexpected(errno);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace posix {
@@ -311,6 +354,10 @@ Done replace_file_with(const fs::path& path, std::string_view bytes, const Repla
         // Replacing it would give the file to this user: written in place, it
         // stays its owner's.
         if (!*kept) return write_in_place(existing.get(), st, bytes);
+        // After the permissions: an access control list sets the group bits.
+        const auto carried = take_attributes(existing.get(), temp->fd.get());
+        if (!carried) return failed(carried.error());
+        if (!*carried) return write_in_place(existing.get(), st, bytes);
     }
     if (auto written = write_bytes(temp->fd.get(), bytes); !written) {
         // Old and new content do not both fit; the new one may fit where the
