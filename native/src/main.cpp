@@ -4,6 +4,7 @@
 #include "cli/command_line.hpp"
 #include "commands.hpp"
 #include "platform/descriptor_limit.hpp"
+#include "shell/rendering_policy.hpp"
 #include "shell/shell.hpp"
 
 #include <cstdio>
@@ -21,13 +22,15 @@ int main(int argc, char** argv) {
         return early->status;
     }
     zemvo::platform::raise_descriptor_limit();
+    // Before any thread starts: the drawing path may set the toolkit's variables.
+    const auto rendering = zemvo::shell::prepare_rendering();
     // 1. The runtime that task commands run on.
     zemvo::Runtime runtime;
     // 2. The command handler with its commands, and nothing else.
     const zemvo::CommandTable table = zemvo::make_command_table();
     const zemvo::Dispatcher dispatcher(table, runtime);
     // 3-4. The window, the page and the event loop, until the window closes.
-    const auto ran = zemvo::shell::run(dispatcher);
+    const auto ran = zemvo::shell::run(dispatcher, rendering);
     if (!ran) {
         std::cerr << "error while running Zemvo: " << ran.error() << std::endl;
         return 1;

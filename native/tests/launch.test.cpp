@@ -1,10 +1,12 @@
 #include "platform/launch.hpp"
+#include "platform/own_environment.hpp"
 
 #include "support/actions_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace zemvo::platform {
 namespace {
@@ -81,6 +83,26 @@ TEST(StartDetached, TheProgramRunsInItsOwnSessionAndIsNotLeftAsAChild) {
     int status = 0;
     EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(StartDetached, TheProgramGetsTheUsersEnvironmentNotTheWindowsOwnSettings) {
+    // One variable the user set, which the window would also like to set, and
+    // one the window sets for itself alone.
+    ASSERT_EQ(::setenv("ZEMVO_TEST_USERS_OWN", "theirs", 1), 0);
+    set_own_default("ZEMVO_TEST_USERS_OWN", "ours");
+    set_own_default("ZEMVO_TEST_WINDOW_ONLY", "1");
+    EXPECT_STREQ(std::getenv("ZEMVO_TEST_USERS_OWN"), "theirs");
+    EXPECT_STREQ(std::getenv("ZEMVO_TEST_WINDOW_ONLY"), "1");
+
+    TempDir dir;
+    const fs::path script = dir / "report";
+    write_bytes(script, "#!/bin/sh\nprintf '%s\\0' \"${ZEMVO_TEST_USERS_OWN-unset}\" \"${ZEMVO_TEST_WINDOW_ONLY-unset}\" > '" +
+                            (dir / "env.part").string() + "' && /bin/mv '" + (dir / "env.part").string() + "' '" +
+                            (dir / "env").string() + "'\n");
+    fs::permissions(script, fs::perms::owner_all);
+    ASSERT_TRUE(start_detached(script.string(), {}).has_value());
+    EXPECT_EQ(wait_for_arguments(dir / "env"), (std::vector<std::string>{"theirs", "unset"}));
+    ::unsetenv("ZEMVO_TEST_USERS_OWN");
 }
 
 TEST(StartDetached, AProgramThatCannotStartGivesTheSystemFailureText) {

@@ -1,10 +1,24 @@
 #include "shell/rendering_policy.hpp"
 
-#include "platform/rendering.hpp"
+#include "platform/own_environment.hpp"
 
 namespace zemvo::shell {
 
-WebKitSettings* make_view_settings() {
+platform::RenderingPath prepare_rendering() {
+    const auto path = platform::choose_rendering_path(platform::read_graphics_facts());
+    if (path == platform::RenderingPath::software) {
+        // Painting without compositing needs no GL at all, yet the toolkit
+        // would load the GL driver (a software one here: LLVM and all) to list
+        // its visuals, and the engine would set up its GPU buffer sharing,
+        // both before the page could start. The programs started for the user
+        // do not inherit these.
+        platform::set_own_default("GDK_GL", "disable");
+        platform::set_own_default("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+    }
+    return path;
+}
+
+WebKitSettings* make_view_settings(platform::RenderingPath path) {
     // The page draws with HTML, CSS and inline SVG only: no WebGL, which
     // would bring a GL driver into the web process for nothing.
     WebKitSettings* settings = webkit_settings_new_with_settings("enable-webgl", FALSE, nullptr);
@@ -12,7 +26,7 @@ WebKitSettings* make_view_settings() {
     // software GL, compositing would compile shaders for seconds at start and
     // redraw every layer on the CPU anyway, so the engine paints directly.
     // On a real GPU the engine keeps its default, GPU compositing.
-    if (platform::choose_rendering_path(platform::read_graphics_facts()) == platform::RenderingPath::software)
+    if (path == platform::RenderingPath::software)
         webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     return settings;
 }

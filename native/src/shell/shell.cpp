@@ -60,7 +60,7 @@ void on_close_request(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_
 
 }  // namespace
 
-std::expected<void, std::string> run(const Dispatcher& dispatcher) {
+std::expected<void, std::string> run(const Dispatcher& dispatcher, platform::RenderingPath rendering) {
     // The program reads no command-line arguments.
     // The window's identity (X11 WM_CLASS, Wayland app id) is the application
     // identifier, which is also the desktop entry's name and its StartupWMClass,
@@ -83,7 +83,7 @@ std::expected<void, std::string> run(const Dispatcher& dispatcher) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     install_bridge(content, dispatcher);
 
-    WebKitSettings* settings = make_view_settings();
+    WebKitSettings* settings = make_view_settings(rendering);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
                                               "web-context", context,
                                               "settings", settings,
@@ -111,7 +111,13 @@ std::expected<void, std::string> run(const Dispatcher& dispatcher) {
     g_signal_connect(view, "close", G_CALLBACK(on_close_request), window);
 #endif
 
-    webkit_web_view_load_uri(view, kStartUri);
+    // The page is handed over whole, at its own address: read through the
+    // scheme handler it would arrive in small pieces, each a round trip
+    // between the processes, and the first paint would wait for the last.
+    // Reloads still go through the handler.
+    GBytes* bytes = g_bytes_new_static(page.data(), page.size());
+    webkit_web_view_load_bytes(view, bytes, "text/html", "UTF-8", kStartUri);
+    g_bytes_unref(bytes);
     gtk_widget_show_all(window);
     gtk_window_present(GTK_WINDOW(window));
 

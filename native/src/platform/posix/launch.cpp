@@ -1,4 +1,5 @@
 #include "platform/launch.hpp"
+#include "platform/own_environment.hpp"
 
 #include "platform/system_error.hpp"
 
@@ -68,6 +69,11 @@ std::expected<void, std::string> start_detached(const std::string& path, const s
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    const std::vector<std::string> env = user_environment();
+    std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
 
     // The grandchild reports a failed exec through this pipe; a successful exec
     // closes it (close-on-exec), so end of file means "started".
@@ -104,7 +110,7 @@ std::expected<void, std::string> start_detached(const std::string& path, const s
         // No descriptor of this program (the page's bridge, a scan's pipes)
         // leaks into the browser or terminal.
         ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-        ::execve(path.c_str(), argv.data(), environ);
+        ::execve(path.c_str(), argv.data(), envp.data());
         const int err = errno;
         (void)!::write(report[1], &err, sizeof err);
         ::_exit(127);
