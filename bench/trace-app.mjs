@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import { newSession } from '../tests/e2e/webdriver.mjs';
-import { startDriverIn } from '../tests/e2e/netns-driver.mjs';
+import { startDriverIn } from '../tests/e2e/netns-app.mjs';
 
 const [build, id] = process.argv.slice(2);
 const home = mkdtempSync(path.join(tmpdir(), 'zemvo-bench-trace-'));

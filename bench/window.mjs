@@ -10,7 +10,7 @@
 //   First paint is the moment the header's teal "Auto trace" button is on
 //   screen, found by reading the screen every 10 ms (bench/first-paint.c);
 //   memory is the peak PSS of the whole process tree, sampled every 50 ms
-//   until 3 s after first paint.
+//   from first paint until 3 s after it.
 // idle: CPU time of the whole process tree over 30 s of doing nothing, 5 s
 //   after first paint, with the default map (one router), a home map (14
 //   devices, 5 wireless, all online) and 254 devices (all online, zoomed out
@@ -209,8 +209,13 @@ async function launch(program, f, hold) {
   const app = program.start(f);
   let paintAt;
   seen.then((t) => (paintAt = t));
+  // Sampling walks /proc and every process's memory map, which costs CPU:
+  // during start-up it would slow the very launch it measures (on two cores,
+  // noticeably), so it starts at first paint. Both programs keep growing
+  // after first paint, so the peak is still seen.
+  while (paintAt === undefined) await sleep(10);
   let peak = 0;
-  while (paintAt === undefined || (paintAt !== null && Date.now() < paintAt + hold)) {
+  while (paintAt !== null && Date.now() < paintAt + hold) {
     peak = Math.max(peak, sum(tree(app.pid), pssKb));
     await sleep(50);
   }

@@ -4,26 +4,19 @@
 // device dialog and Settings in each theme (under BUILD/screenshots).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, mkdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
-import { newSession, DRIVER } from './webdriver.mjs';
-import { netnsUp, netnsDown, startDriverIn, standIns, standInCalls } from './netns-app.mjs';
+import { newSession } from './webdriver.mjs';
+import { appMissing, netnsUp, netnsDown, startDriverIn, standIns, standInCalls, SLOW_ECHO } from './netns-app.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
-const SLOW_ECHO = path.join(BUILD, 'zemvo-slow-echo');
 const ID = `i10d${process.pid}`;
 const HOST_NS = `zemvo-${ID}-host`;
 const SECRET = 'pwQx81mmv';
 
-let skip = !process.env.DISPLAY
-  ? 'no display (run under xvfb-run)'
-  : !DRIVER
-    ? 'WebKitWebDriver is not installed'
-    : !existsSync(BINARY) || !existsSync(SLOW_ECHO)
-      ? `${BINARY} or ${SLOW_ECHO} is not built`
-      : false;
+let skip = appMissing();
 
 let driver;
 let home;
@@ -139,6 +132,8 @@ test('Ping, SSH and Browser from the device dialog reach the test network and th
     assert.equal(await s.exec('return document.getElementById("fOn").value'), 'yes');
 
     // SSH: the stand-in terminal gets the session as its own arguments, without the password.
+    // The answer comes once the session has started, so the ping's line goes first.
+    await s.exec('document.getElementById("pingRes").textContent = ""');
     await press(s, 'dSsh');
     await until(s, settled, 'the SSH answer');
     assert.deepEqual(await result(s), [

@@ -1,16 +1,14 @@
 // The real program inside the fake home network's scanning host (a network
 // namespace), for tests that need it to reach the test devices.
 //
-// The driver runs inside the namespace, where it listens on the namespace's
-// own loopback; the test, outside, reaches it through a relay: a local port
-// whose every connection is carried by a small process started inside the
-// namespace. The program finds the X server through its socket file in
-// /tmp/.X11-unix, which every namespace shares.
+// The program finds the X server through its socket file in /tmp/.X11-unix,
+// which every namespace shares.
 import { spawn, spawnSync } from 'node:child_process';
-import { createServer } from 'node:net';
-import { mkdirSync, writeFileSync, chmodSync, readdirSync, readFileSync } from 'node:fs';
+import { createServer, connect } from 'node:net';
+import { mkdirSync, writeFileSync, chmodSync, readdirSync, readFileSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { ROOT } from './browser.mjs';
+import { ROOT, BUILD } from './browser.mjs';
 import { DRIVER } from './webdriver.mjs';
 
 const NETNS = path.join(ROOT, 'tests', 'netns');
@@ -29,79 +27,86 @@ export function netnsDown(id) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// One TCP connection inside the namespace, carried over standard input and output.
-const RELAY =
-  "const s=require('net').connect(+process.argv[1],'127.0.0.1');" +
-  'process.stdin.pipe(s);s.pipe(process.stdout);' +
-  "s.on('error',()=>process.exit(0));s.on('close',()=>process.exit(0));";
+const BINARY = path.join(BUILD, 'zemvo-automation');
+export const SLOW_ECHO = path.join(BUILD, 'zemvo-slow-echo');
 
-function relay(ns, port) {
-  const kids = new Set();
-  const server = createServer((conn) => {
-    const kid = spawn('ip', ['netns', 'exec', ns, process.execPath, '-e', RELAY, String(port)], {
-      stdio: ['pipe', 'pipe', 'ignore'],
-    });
-    kids.add(kid);
-    conn.pipe(kid.stdin);
-    kid.stdout.pipe(conn);
-    const end = () => {
-      kids.delete(kid);
-      conn.destroy();
-      if (kid.exitCode === null) kid.kill();
-    };
-    conn.on('error', end);
-    conn.on('close', end);
-    kid.on('exit', end);
-    kid.stdin.on('error', () => {});
-  });
-  return new Promise((resolve, reject) => {
-    server.listen(0, '127.0.0.1', () =>
-      resolve({
-        port: server.address().port,
-        close: () => {
-          for (const k of kids) k.kill();
-          return new Promise((r) => server.close(r));
-        },
-      }),
-    );
-    server.on('error', reject);
-  });
+// Why the real program cannot be driven on the test network here, or false.
+export function appMissing() {
+  if (!process.env.DISPLAY) return 'no display (run under xvfb-run)';
+  if (!DRIVER) return 'WebKitWebDriver is not installed';
+  if (!existsSync(BINARY) || !existsSync(SLOW_ECHO)) return `${BINARY} or ${SLOW_ECHO} is not built`;
+  return false;
 }
 
+// Carries each connection to a socket file on to the namespace's loopback port.
+const INNER_RELAY = `
+const net = require('node:net');
+const [file, port] = process.argv.slice(1);
+net.createServer((c) => {
+  const u = net.connect(+port, '127.0.0.1');
+  c.pipe(u).pipe(c);
+  u.on('error', () => c.destroy());
+  c.on('error', () => u.destroy());
+}).listen(file);`;
+
 // WebKitWebDriver inside `ns`, with `env` for the program it starts; the
-// answer has the same shape as startDriver's in webdriver.mjs.
-export async function startDriverIn(ns, env) {
+// answer has the same shape as startDriver's in webdriver.mjs. The driver's
+// port is on the namespace's own loopback, out of reach from here: a relay
+// inside carries it to a socket file (files cross namespaces), and a relay
+// here to a loopback port of ours. `dir`, when given, holds the socket file.
+export async function startDriverIn(ns, env, dir) {
+  if (!DRIVER) throw new Error('WebKitWebDriver is not installed (apt-get install webkit2gtk-driver)');
+  const own = dir ? null : mkdtempSync(path.join(tmpdir(), 'zemvo-driver-'));
+  const children = [];
+  const inside = (cmd, args) => {
+    const p = spawn('ip', ['netns', 'exec', ns, cmd, ...args], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    let err = '';
+    p.stderr.on('data', (d) => (err += d));
+    p.err = () => err;
+    children.push(p);
+    return p;
+  };
   // The namespace is the test's own, so a fixed port is free in it.
   const port = 4444;
-  const proc = spawn('ip', ['netns', 'exec', ns, DRIVER, `--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
-  let stderr = '';
-  proc.stderr.on('data', (d) => (stderr += d));
-  const r = await relay(ns, port);
-  const base = `http://127.0.0.1:${r.port}`;
+  const file = path.join(dir ?? own, 'driver.sock');
+  const driver = inside(DRIVER, [`--port=${port}`]);
+  inside(process.execPath, ['-e', INNER_RELAY, file, String(port)]);
+  const relay = createServer((c) => {
+    const u = connect(file);
+    c.pipe(u).pipe(c);
+    u.on('error', () => c.destroy());
+    c.on('error', () => u.destroy());
+  });
+  await new Promise((r) => relay.listen(0, '127.0.0.1', r));
+  const base = `http://127.0.0.1:${relay.address().port}`;
+  const stop = async () => {
+    relay.close();
+    await Promise.all(
+      children.map((p) =>
+        p.exitCode !== null || p.signalCode !== null
+          ? null
+          : new Promise((resolve) => {
+              p.once('exit', resolve);
+              p.kill('SIGTERM');
+            }),
+      ),
+    );
+    if (own) rmSync(own, { recursive: true, force: true });
+  };
   for (let i = 0; ; i++) {
     try {
-      if ((await fetch(`${base}/status`)).ok) break;
+      // A request made while the far end is still coming up may never be
+      // answered; each try gets its own limit.
+      if ((await fetch(`${base}/status`, { signal: AbortSignal.timeout(2000) })).ok) return { base, stop };
     } catch {
       /* not listening yet */
     }
-    if (proc.exitCode !== null || i === 300) {
-      await r.close();
-      proc.kill();
-      throw new Error(`WebKitWebDriver did not come up in ${ns}: ${stderr}`);
+    if (i === 150 || driver.exitCode !== null) {
+      await stop();
+      throw new Error(`WebKitWebDriver did not come up inside ${ns}: ${driver.err()}`);
     }
     await sleep(200);
   }
-  return {
-    base,
-    stop: async () => {
-      await r.close();
-      if (proc.exitCode !== null || proc.signalCode !== null) return;
-      await new Promise((resolve) => {
-        proc.once('exit', resolve);
-        proc.kill('SIGTERM');
-      });
-    },
-  };
 }
 
 // Stand-ins for the terminal and browser programs: each records its name and

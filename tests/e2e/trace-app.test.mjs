@@ -4,41 +4,31 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { BUILD, ROOT } from './browser.mjs';
-import { newSession, DRIVER } from './webdriver.mjs';
-import { startDriverIn } from './netns-driver.mjs';
+import { BUILD } from './browser.mjs';
+import { newSession } from './webdriver.mjs';
+import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO } from './netns-app.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
-const SLOW_ECHO = path.join(BUILD, 'zemvo-slow-echo');
 const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
 const ID = `tr${process.pid}`;
 const ns = (role) => `zemvo-${ID}-${role}`;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-const missing = !process.env.DISPLAY
-  ? 'no display (run under xvfb-run)'
-  : !DRIVER
-    ? 'WebKitWebDriver is not installed'
-    : !existsSync(BINARY) || !existsSync(SLOW_ECHO)
-      ? `${BINARY} or ${SLOW_ECHO} is not built`
-      : false;
-
-let skipReason = missing;
+let skipReason = appMissing();
 let home;
 let networkUp = false;
 let driver;
 
 before(async () => {
   if (skipReason) return;
-  const up = spawnSync(path.join(ROOT, 'tests/netns/up'), [ID, SLOW_ECHO], { encoding: 'utf8' });
-  if (up.status === 77) {
-    skipReason = `the fake home network needs network namespaces, which cannot be created here: ${up.stderr.trim()}`;
+  const why = netnsUp(ID, SLOW_ECHO);
+  if (why) {
+    skipReason = why;
     return;
   }
-  assert.equal(up.status, 0, `tests/netns/up failed: ${up.stderr}`);
   networkUp = true;
   // A data folder of the test's own: the program keeps its storage under the XDG folders.
   home = mkdtempSync(path.join(tmpdir(), 'zemvo-trace-'));
@@ -54,7 +44,7 @@ before(async () => {
 
 after(async () => {
   await driver?.stop();
-  if (networkUp) spawnSync(path.join(ROOT, 'tests/netns/down'), [ID]);
+  if (networkUp) netnsDown(ID);
   // The engine's helpers may still be writing for a moment after the window closed.
   if (home) rmSync(home, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 });
 });
