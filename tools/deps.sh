@@ -21,6 +21,11 @@ PACKAGES=(
   dbus-daemon xterm zutty xfce4-terminal lxterminal sakura kitty alacritty
   rxvt-unicode stterm
 )
+# Installed without what they recommend (a file manager, a help browser):
+# only the terminals themselves are tried.
+BARE_PACKAGES=(gnome-terminal mate-terminal)
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -28,20 +33,25 @@ for p in "${PACKAGES[@]}"; do
   if [[ $p == nodejs && -n $(command -v node) ]] || [[ $p == npm && -n $(command -v npm) ]]; then
     continue
   fi
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
+bare=()
+for p in "${BARE_PACKAGES[@]}"; do installed "$p" || bare+=("$p"); done
 
-if ((${#missing[@]})); then
-  echo "deps: installing ${missing[*]}"
+if ((${#missing[@]} + ${#bare[@]})); then
+  echo "deps: installing ${missing[*]} ${bare[*]}"
   sudo=()
   if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "deps: need root (or sudo) to install: ${missing[*]}" >&2; exit 1; }
+    command -v sudo >/dev/null || { echo "deps: need root (or sudo) to install: ${missing[*]} ${bare[*]}" >&2; exit 1; }
     sudo=(sudo)
   fi
   "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+  if ((${#missing[@]})); then
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+  fi
+  if ((${#bare[@]})); then
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${bare[@]}" >/dev/null
+  fi
 fi
 
 # npm ci only when the installed tree is older than the lock file.

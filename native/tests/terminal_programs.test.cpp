@@ -28,8 +28,9 @@ struct Helper {
 Helper start_helper(std::vector<std::string> argv, const std::string& fd_marker) {
     int p[2];
     if (::pipe(p) != 0) return {};
+    // The marker may be a whole argument (-displayfd FD) or end one (--print-address=FD).
     for (auto& a : argv) {
-        if (a == fd_marker) a = std::to_string(p[1]);
+        if (const auto at = a.find(fd_marker); at != std::string::npos) a.replace(at, fd_marker.size(), std::to_string(p[1]));
     }
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
@@ -99,18 +100,19 @@ TEST(TerminalPrograms, EachKnownTerminalRunsTheSessionUnderItsTitle) {
     Helper bus = start_helper({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=FD"}, "FD");
     const Stopped stop_bus{bus};
     ASSERT_GT(bus.pid, 0);
+    ASSERT_FALSE(bus.line.empty()) << "the session bus gave no address";
     ScopedEnv bus_address("DBUS_SESSION_BUS_ADDRESS", bus.line);
     ScopedEnv shell("SHELL", "/bin/sh");
     // No shader cache files from the GL terminals in the user's folders.
     ScopedEnv no_cache("MESA_SHADER_CACHE_DISABLE", "true");
 
-    // gnome-terminal and mate-terminal are not in this list: their servers, started by this test's
-    // own bus, never ran the command here, while it does under
-    // dbus-run-session; the harness, not the form, is what is unsettled.
+    // gnome-terminal and mate-terminal run their windows in a server that
+    // this test's own bus starts.
     const std::vector<Terminal> terminals{
         {"/usr/bin/xterm"}, {"/usr/bin/lxterm"}, {"/usr/bin/zutty"},
         {"/usr/bin/xfce4-terminal.wrapper"}, {"/usr/bin/lxterminal"},
         {"/usr/bin/sakura"}, {"/usr/bin/kitty"}, {"/usr/bin/alacritty"}, {"/usr/bin/urxvt"}, {"/usr/bin/st"},
+        {"/usr/bin/gnome-terminal.wrapper"}, {"/usr/bin/mate-terminal.wrapper"},
     };
     int tried = 0;
     for (std::size_t i = 0; i < terminals.size(); ++i) {
