@@ -53,7 +53,7 @@ async function fontFaces() {
 
 export async function buildPage({ vendorHost = 'updates.zemvo.example' } = {}) {
   const script = await esbuild.build({
-    entryPoints: [path.join(here, 'js/main.js')],
+    entryPoints: [path.join(here, 'js/frame/main.js')],
     bundle: true,
     format: 'iife',
     target: 'es2020',

@@ -8,7 +8,7 @@ import { createServer } from 'node:http';
 import net from 'node:net';
 import { launch, openPage } from './browser.mjs';
 import { open, rec, mapOf, cards, saved } from './editor-kit.mjs';
-import { ICONS } from '../../src/js/icons.js';
+import { ICONS } from '../../src/js/map/icons.js';
 
 const ARP_SAMPLE = readFileSync(new URL('../../native/tests/data/windows/arp-a.txt', import.meta.url), 'utf8');
 

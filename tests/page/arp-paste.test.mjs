@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { parseArp, OUI } from '../../src/js/arp-paste.js';
+import { parseArp, OUI } from '../../src/js/network/arp-paste.js';
 
 const SAMPLE = readFileSync(new URL('../../native/tests/data/windows/arp-a.txt', import.meta.url), 'utf8');
 

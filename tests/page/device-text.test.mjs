@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mk, resetDoc } from '../../src/js/doc.js';
+import { mk, resetDoc } from '../../src/js/map/doc.js';
 import {
   viaValue,
   viaOptions,
@@ -14,7 +14,7 @@ import {
   browserOpened,
   pageUrl,
   isIPv4,
-} from '../../src/js/device-text.js';
+} from '../../src/js/dialogs/device-text.js';
 
 const dev = (over) => ({ id: 'x', type: 'pc', name: 'X', ip: '', parent: null, conn: 'auto', det: '', on: false, ...over });
 

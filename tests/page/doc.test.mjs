@@ -1,8 +1,8 @@
 import { test, beforeEach, mock } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
-import * as D from '../../src/js/doc.js';
-import { hooks } from '../../src/js/hooks.js';
+import * as D from '../../src/js/map/doc.js';
+import { hooks } from '../../src/js/frame/hooks.js';
 
 const rec = (id, type, extra = {}) => ({ id, type, name: id, parent: null, conn: 'auto', det: '', on: false, ...extra });
 const doc = (...nodes) => ({ nodes, snap: true, seq: nodes.length + 1 });

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { dotShift, dotSteps, DOT_MS, DOTS } from '../../src/js/dots.js';
+import { dotShift, dotSteps, DOT_MS, DOTS } from '../../src/js/map/dots.js';
 
 test('the dots slide in ten steps of a tenth of their pitch per period, on a shared clock', () => {
   const cases = [

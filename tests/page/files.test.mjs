@@ -1,9 +1,9 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
-import * as D from '../../src/js/doc.js';
-import { loadText, LOAD_NOT_KEPT } from '../../src/js/files.js';
-import { hooks } from '../../src/js/hooks.js';
+import * as D from '../../src/js/map/doc.js';
+import { loadText, LOAD_NOT_KEPT } from '../../src/js/frame/files.js';
+import { hooks } from '../../src/js/frame/hooks.js';
 
 let toasts;
 beforeEach(() => {

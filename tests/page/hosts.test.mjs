@@ -1,9 +1,9 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
-import * as D from '../../src/js/doc.js';
-import { hooks } from '../../src/js/hooks.js';
-import { importHosts, addedText, scannedText } from '../../src/js/hosts.js';
+import * as D from '../../src/js/map/doc.js';
+import { hooks } from '../../src/js/frame/hooks.js';
+import { importHosts, addedText, scannedText } from '../../src/js/network/hosts.js';
 
 let toasts;
 let renders;
@@ -13,6 +13,7 @@ beforeEach(() => {
   D.resetDoc();
   renders = 0;
   hooks.render = () => (renders += 1);
+  hooks.syncSnap = () => {};
 });
 
 // A record as the map holds it.

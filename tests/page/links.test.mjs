@@ -1,8 +1,8 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
-import * as D from '../../src/js/doc.js';
-import { effConn, connWhy, cycleConn, nextConn, pillPos, labelWidth, linksMarkup, dotsMarkup, dotStrip, DOTS } from '../../src/js/links.js';
+import * as D from '../../src/js/map/doc.js';
+import { effConn, connWhy, cycleConn, nextConn, pillPos, labelWidth, linksMarkup, dotsMarkup, dotStrip, DOTS } from '../../src/js/map/links.js';
 
 const rec = (id, type, extra = {}) => ({ id, type, name: id, on: false, parent: null, conn: 'auto', det: '', port: '', x: 0, y: 0, ...extra });
 

@@ -1,8 +1,8 @@
 import { test, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage } from './fakes.mjs';
-import * as D from '../../src/js/doc.js';
-import { webPing, ping, checkOne, testable, firstAnswered, ABORT_MS } from '../../src/js/reach.js';
+import * as D from '../../src/js/map/doc.js';
+import { webPing, ping, checkOne, testable, firstAnswered, ABORT_MS } from '../../src/js/network/reach.js';
 
 // A request whose outcome the test decides, on a clock the test moves.
 function fakeWeb(outcome) {

@@ -1,7 +1,7 @@
 import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage } from './fakes.mjs';
-import { brSet, setBrowser, setHttps, forgetUnsaved } from '../../src/js/settings.js';
+import { brSet, setBrowser, setHttps, forgetUnsaved } from '../../src/js/dialogs/settings.js';
 
 afterEach(() => {
   delete globalThis.localStorage;

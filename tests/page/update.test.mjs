@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { updState, updText } from '../../src/js/update.js';
+import { updState, updText } from '../../src/js/frame/update.js';
 
 test('an answer gives the version to announce and where it came from', () => {
   const cases = [

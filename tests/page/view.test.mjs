@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { revealPlan } from '../../src/js/view.js';
-import { cardsBox } from '../../src/js/zoom.js';
+import { revealPlan } from '../../src/js/map/view.js';
+import { cardsBox } from '../../src/js/map/zoom.js';
 
 const box = (x0, y0, x1, y1) => ({ x0, y0, x1, y1 });
 const view = (left, top, w, h) => ({ left, top, w, h });

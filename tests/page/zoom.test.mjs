@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { clampZ, pct, readZoom, wheelFactor, fitView, STEP } from '../../src/js/zoom.js';
+import { clampZ, pct, readZoom, wheelFactor, fitView, STEP } from '../../src/js/map/zoom.js';
 
 test('button steps in and out, clamped at 30% and 250%', () => {
   const walk = (f) => {

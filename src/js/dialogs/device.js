@@ -1,17 +1,17 @@
 // The device dialog: every detail of one device for editing, and the actions
 // on it (browser, SSH, Telnet, ping, check, delete). Edits apply to the record
 // at once; the snapshot taken at opening lets one Undo take back the lot.
-import { S, byId, snapshot, save, removeNode, setSel, wouldLoop } from './doc.js';
-import { render, setBadge } from './canvas.js';
-import { drawLinks } from './links.js';
-import { svgi } from './icons.js';
-import { esc } from './esc.js';
-import { toast } from './toast.js';
-import { invoke, isApp } from './bridge.js';
-import { copy } from './copy.js';
+import { S, byId, snapshot, save, removeNode, setSel, wouldLoop } from '../map/doc.js';
+import { render, setBadge } from '../map/canvas.js';
+import { drawLinks } from '../map/links.js';
+import { svgi } from '../map/icons.js';
+import { esc } from '../frame/esc.js';
+import { toast } from '../frame/toast.js';
+import { invoke, isApp } from '../network/bridge.js';
+import { copy } from '../frame/copy.js';
 import { brSet } from './settings.js';
 import { openDialog, closeDialog, closeOnBackdrop } from './dialogs.js';
-import { hooks } from './hooks.js';
+import { hooks } from '../frame/hooks.js';
 import * as T from './device-text.js';
 
 export const FIELDS = [
@@ -80,8 +80,6 @@ const box = () => document.getElementById('devBox');
 const el = (id) => document.getElementById(id);
 const str = (v) => (v == null ? '' : String(v));
 const errText = (e) => str(e?.message ?? e);
-
-export const openDevice = () => cur?.n ?? null;
 
 function updNote() {
   if (cur) el('connNote').textContent = T.noteText(cur.n);
@@ -203,7 +201,7 @@ async function doPing(btn) {
 
 // The single-device check, then the dialog shows what it found.
 async function check(c) {
-  await hooks.checkOne?.(c.n);
+  await hooks.checkOne(c.n);
   if (cur === c) {
     syncOnline();
     updNote();

@@ -31,8 +31,6 @@ export function kind(key) {
   return BY_KEY.get(key) ?? BY_KEY.get('other');
 }
 
-export const isKind = (key) => BY_KEY.has(key);
-
 // Kinds guessed to sit on a cable, and kinds through which a device is wireless.
 export const WIRED_TYPES = new Set(['switch', 'ap', 'pc', 'nas', 'pi', 'console', 'ham', 'port']);
 export const WIFI_HUBS = new Set(['ap', 'mesh']);

@@ -1,15 +1,15 @@
 // The header's Auto trace and Check all buttons, and the paste dialog that
 // stands in for the scan in the browser version.
 import { invoke, isApp } from './bridge.js';
-import { S, snapshot, save } from './doc.js';
-import { render } from './canvas.js';
-import { toast } from './toast.js';
-import { svgi } from './icons.js';
-import { openDialog, closeDialog } from './dialogs.js';
+import { S, snapshot, save } from '../map/doc.js';
+import { render } from '../map/canvas.js';
+import { toast } from '../frame/toast.js';
+import { svgi } from '../map/icons.js';
+import { openDialog, closeDialog } from '../dialogs/dialogs.js';
 import { checkOne, testable } from './reach.js';
 import { importHosts, scannedText } from './hosts.js';
 import { parseArp } from './arp-paste.js';
-import { showDevices } from './view.js';
+import { showDevices } from '../map/view.js';
 
 const $ = (id) => document.getElementById(id);
 

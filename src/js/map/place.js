@@ -1,7 +1,7 @@
 // Where new devices go: a free spot on a lattice, or the point where a palette
 // entry was dropped.
 import { S, sn, mk, snapshot, save, setSel } from './doc.js';
-import { hooks } from './hooks.js';
+import { hooks } from '../frame/hooks.js';
 
 // The lattice: rows from the top every 150 px (y below 1700), 150 px steps
 // along each row (x below 2500): 11 rows of 17 candidates.
@@ -33,7 +33,7 @@ export function addAt(type, pos) {
   const rec = mk(type, sn(p.x), sn(p.y), { on: type === 'router' });
   S.nodes.push(rec);
   setSel(rec.id);
-  hooks.render?.();
+  hooks.render();
   save();
   return rec;
 }

@@ -1,26 +1,26 @@
 // Start-up of the page, in its fixed order.
-import { isApp } from './bridge.js';
-import { fillIcons } from './icons.js';
+import { isApp } from '../network/bridge.js';
+import { fillIcons } from '../map/icons.js';
 import { initToast } from './toast.js';
 import { setTheme, storedTheme } from './theme.js';
 import { carryOver } from './storage.js';
 import { hooks } from './hooks.js';
-import { resetDoc, load, flush, undo } from './doc.js';
-import { render } from './canvas.js';
-import { drawLinks, bindLinks, forgetCardSizes } from './links.js';
-import { initZoomFactor, applyZoom, bindZoom } from './zoom.js';
-import { buildPalette } from './palette.js';
-import { bindCards, bindCanvas, bindSnap, syncSnap } from './edit.js';
+import { resetDoc, load, flush, undo } from '../map/doc.js';
+import { render } from '../map/canvas.js';
+import { drawLinks, bindLinks, forgetCardSizes } from '../map/links.js';
+import { initZoomFactor, applyZoom, bindZoom } from '../map/zoom.js';
+import { buildPalette } from '../map/palette.js';
+import { bindCards, bindCanvas, bindSnap, syncSnap } from '../map/edit.js';
 import { bindKeys } from './keys.js';
-import { bindClear } from './clear.js';
+import { bindClear } from '../dialogs/clear.js';
 import { bindFiles } from './files.js';
 import { startUpdates } from './update.js';
 import { startUsage } from './usage.js';
-import { checkOne } from './reach.js';
-import { openDev, closeDev, bindDevice } from './device.js';
-import { bindSettings } from './settings.js';
-import { bindTrace } from './trace.js';
-import { showDevices } from './view.js';
+import { checkOne } from '../network/reach.js';
+import { openDev, closeDev, bindDevice } from '../dialogs/device.js';
+import { bindSettings } from '../dialogs/settings.js';
+import { bindTrace } from '../network/trace.js';
+import { showDevices } from '../map/view.js';
 
 function wire() {
   hooks.drawLinks = drawLinks;
@@ -51,8 +51,8 @@ function wire() {
   document.fonts?.addEventListener?.('loadingdone', () => hooks.cardsResized());
   document.fonts?.ready.then(() => hooks.cardsResized());
   // A change made just before the window closes is written at once instead
-  // of waiting for the save delay.
-  window.addEventListener('pagehide', flush);
+  // of waiting for the save delay; the page is going, so a failure shows no toast.
+  window.addEventListener('pagehide', () => flush(true));
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') flush();
   });

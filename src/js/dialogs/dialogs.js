@@ -14,11 +14,6 @@ export function isOpen(id, doc = globalThis.document) {
   return !!el && !el.hasAttribute('hidden');
 }
 
-// The open dialogs, for Escape.
-export function openDialogs(doc = globalThis.document) {
-  return [...doc.querySelectorAll('.mbg')].filter((el) => !el.hasAttribute('hidden'));
-}
-
 // Closes `id` on a press on its backdrop (not on the box inside it).
 export function closeOnBackdrop(id, onClose = () => closeDialog(id), doc = globalThis.document) {
   const bg = doc.getElementById(id);

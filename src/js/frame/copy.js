@@ -1,7 +1,7 @@
 // Copying a text for the user: the system clipboard where the web view allows
 // it, else the document's copy command on a temporary text area. Either way
 // the pressed button shows a short success mark; a failure is not reported.
-import { svgi } from './icons.js';
+import { svgi } from '../map/icons.js';
 
 export const MARK_MS = 900;
 

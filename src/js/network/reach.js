@@ -1,9 +1,9 @@
 // Whether a device answers. The installed program asks its native probe; the
 // browser version can only time a web request whose answer it may not read.
 import { invoke, isApp } from './bridge.js';
-import { save } from './doc.js';
-import { setBadge } from './canvas.js';
-import { drawLinks } from './links.js';
+import { save } from '../map/doc.js';
+import { setBadge } from '../map/canvas.js';
+import { drawLinks } from '../map/links.js';
 
 // The browser version gives up on a request after ABORT_MS; a failure that
 // comes within QUICK_MS is a refusal, so something at that address answered.

@@ -5,8 +5,8 @@ import { S, els, sel, setSel, byId, sn, snapshot, save, wouldLoop } from './doc.
 import { setBadge, cardOf } from './canvas.js';
 import { drawLinks, ctr } from './links.js';
 import { Z } from './zoom.js';
-import { toast } from './toast.js';
-import { hooks } from './hooks.js';
+import { toast } from '../frame/toast.js';
+import { hooks } from '../frame/hooks.js';
 
 const SVGNS = 'http://www.w3.org/2000/svg';
 const $ = (id) => document.getElementById(id);
@@ -157,12 +157,12 @@ export function bindCards(box) {
   box.addEventListener('change', (e) => {
     if (!e.target.classList.contains('ip')) return;
     const n = byId(cardOf(e.target)?.dataset.id);
-    if (n) hooks.checkOne?.(n);
+    if (n) hooks.checkOne(n);
   });
   box.addEventListener('dblclick', (e) => {
     if (isField(e.target) || e.target.closest('.handle')) return;
     const card = cardOf(e.target);
-    if (card) hooks.openDev?.(card.dataset.id);
+    if (card) hooks.openDev(card.dataset.id);
   });
 }
 

@@ -1,10 +1,10 @@
 // The Settings dialog: the theme, the browser the device dialog's Browser
 // button opens, and the usage report's switch and installation ID. Every
 // choice is stored the moment it is made.
-import { PREFIX, sget, sset } from './storage.js';
-import { setTheme } from './theme.js';
-import { statsOn, installId, sendPing, STATS_KEY } from './usage.js';
-import { copy } from './copy.js';
+import { PREFIX, sget, sset } from '../frame/storage.js';
+import { setTheme } from '../frame/theme.js';
+import { statsOn, installId, sendPing, STATS_KEY } from '../frame/usage.js';
+import { copy } from '../frame/copy.js';
 import { openDialog, closeDialog, closeOnBackdrop } from './dialogs.js';
 
 export const BROWSERS = ['default', 'chrome', 'edge', 'firefox'];

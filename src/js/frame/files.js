@@ -1,7 +1,7 @@
 // Export and Load of the map file: through the bridge in the installed
 // program, as a download and a file chooser in the browser version.
-import { S, parseMap, adopt, flush, WARN_MS } from './doc.js';
-import { isApp, invoke } from './bridge.js';
+import { S, parseMap, adopt, flush, WARN_MS } from '../map/doc.js';
+import { isApp, invoke } from '../network/bridge.js';
 import { toast } from './toast.js';
 
 export const FILE_NAME = 'home-network.json';

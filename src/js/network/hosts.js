@@ -1,10 +1,10 @@
 // Merging found devices (a scan's hosts or pasted neighbour-table lines) into
 // the map: a known address only updates its device, a new one becomes a
 // device whose kind follows what the finder said about it.
-import { S, mk, snapshot, save } from './doc.js';
-import { freeSpot } from './place.js';
-import { hooks } from './hooks.js';
-import { toast } from './toast.js';
+import { S, mk, snapshot, save } from '../map/doc.js';
+import { freeSpot } from '../map/place.js';
+import { hooks } from '../frame/hooks.js';
+import { toast } from '../frame/toast.js';
 
 export const addedText = (count) =>
   count > 0 ? `Added ${count} device${count > 1 ? 's' : ''} — drag them into place` : 'No new devices found';
@@ -82,7 +82,7 @@ export function mergeHosts(hosts, gateway = '') {
 // The merge as the user sees it: redrawn, saved and announced.
 export function importHosts(hosts, gateway = '') {
   const count = mergeHosts(hosts, gateway);
-  hooks.render?.();
+  hooks.render();
   save();
   toast(addedText(count));
   return count;

@@ -2,11 +2,10 @@
 // one card's status badge up to date.
 import { S, els, sel } from './doc.js';
 import { svgi } from './icons.js';
-import { esc } from './esc.js';
-import { drawLinks, ctr, measureCards, cardSizeKnown } from './links.js';
+import { esc } from '../frame/esc.js';
+import { drawLinks, measureCards, cardSizeKnown } from './links.js';
 import { arrangeChildren } from './arrange.js';
 
-export { ctr };
 
 export const badgeIcon = (on) => svgi(on ? 'check' : 'cross', 'u');
 

@@ -2,8 +2,8 @@
 // choice, the connection note, the ping report sentence, the command lines
 // and the sentences each button leaves in the result line. Kept pure so every
 // wording can be checked on its own.
-import { linkIndex } from './doc.js';
-import { effConn, connWhy } from './links.js';
+import { linkIndex } from '../map/doc.js';
+import { effConn, connWhy } from '../map/links.js';
 
 export const VIA_AUTO = '@auto';
 export const VIA_WIFI = '@wifi';

@@ -1,9 +1,9 @@
 // The page's keyboard shortcuts, in a fixed order of precedence.
-import { sel, snapshot, save, removeNode, undo } from './doc.js';
-import { render } from './canvas.js';
-import { select } from './edit.js';
-import { zoomIn, zoomOut, zoomReset, fitAll } from './zoom.js';
-import { closeDialog, isOpen } from './dialogs.js';
+import { sel, snapshot, save, removeNode, undo } from '../map/doc.js';
+import { render } from '../map/canvas.js';
+import { select } from '../map/edit.js';
+import { zoomIn, zoomOut, zoomReset, fitAll } from '../map/zoom.js';
+import { closeDialog, isOpen } from '../dialogs/dialogs.js';
 import { hooks } from './hooks.js';
 
 // The five dialogs: device, paste, update, Settings, Clear.
@@ -22,8 +22,7 @@ export function closeAll() {
   for (const id of ['mScan', 'mClr', 'mUpd', 'mSet']) closeDialog(id);
   // The device dialog closes the way its "Done" button does.
   if (isOpen('mDev')) {
-    if (hooks.closeDev) hooks.closeDev();
-    else closeDialog('mDev');
+    hooks.closeDev();
   }
 }
 

@@ -2,8 +2,8 @@
 // start and every six hours, shows the pulsing header button when a newer one
 // is published, and offers to open the download page. Silent on every failure;
 // the browser version never asks.
-import { invoke, isApp } from './bridge.js';
-import { openDialog, closeDialog, closeOnBackdrop } from './dialogs.js';
+import { invoke, isApp } from '../network/bridge.js';
+import { openDialog, closeDialog, closeOnBackdrop } from '../dialogs/dialogs.js';
 
 export const UPDATE_EVERY = 21600000; // six hours
 

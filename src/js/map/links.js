@@ -3,9 +3,9 @@
 import { S, els, byId, linkIndex, uplink, isExplicit, snapshot, save } from './doc.js';
 import { WIRED_TYPES, WIFI_HUBS, CONN_NAME } from './kinds.js';
 import { ICONS } from './icons.js';
-import { esc } from './esc.js';
-import { toast } from './toast.js';
-import { hooks } from './hooks.js';
+import { esc } from '../frame/esc.js';
+import { toast } from '../frame/toast.js';
+import { hooks } from '../frame/hooks.js';
 import { arrangeChildren } from './arrange.js';
 import { DOTS, syncDots } from './dots.js';
 
@@ -302,7 +302,7 @@ export function bindLinks(svg) {
     const pill = e.target.closest('.cpill');
     if (pill) return cycleConn(pill.dataset.id);
     const lbl = e.target.closest('.lbl');
-    if (lbl) hooks.openDev?.(lbl.dataset.id, 'port');
+    if (lbl) hooks.openDev(lbl.dataset.id, 'port');
   });
   svg.addEventListener('dblclick', (e) => {
     const hit = e.target.closest('.hit');

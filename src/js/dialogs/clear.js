@@ -1,7 +1,7 @@
 // Clear: empties the map after a confirmation; Undo brings it all back.
-import { S, snapshot, save, setSel } from './doc.js';
-import { render } from './canvas.js';
-import { toast } from './toast.js';
+import { S, snapshot, save, setSel } from '../map/doc.js';
+import { render } from '../map/canvas.js';
+import { toast } from '../frame/toast.js';
 import { openDialog, closeDialog, closeOnBackdrop } from './dialogs.js';
 
 export function clearText(count) {
