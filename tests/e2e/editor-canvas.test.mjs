@@ -459,27 +459,37 @@ test('the links layer, redrawn piece by piece while editing, equals a fresh draw
   await context.close();
 });
 
+// Whether a strip's dots move within `ms`: its slide along its own axis
+// changes. Waiting long for a move and briefly for none keeps a loaded
+// machine from failing either case.
+const travels = (page, id, ms) =>
+  page.$eval(
+    `#dots .wl[data-id="${id}"]`,
+    (w, ms) =>
+      new Promise((done) => {
+        const x = () => new DOMMatrix(getComputedStyle(w).transform).e;
+        const x0 = x();
+        const t0 = performance.now();
+        const look = () => (x() !== x0 ? done(true) : performance.now() - t0 > ms ? done(false) : setTimeout(look, 20));
+        look();
+      }),
+    ms,
+  );
+
+// Someone using the window: the pointer moves over an empty part of the map,
+// near the bottom of the view.
+const nudge = async (page) => {
+  const r = await page.$eval('#wrap', (w) => w.getBoundingClientRect().toJSON());
+  await page.mouse.move(r.left + r.width / 2, r.bottom - 60);
+  await page.mouse.move(r.left + r.width / 2 + 4, r.bottom - 58);
+};
+
 test('wireless dots travel from the device to its uplink while online, and stand still for reduced motion or a hidden page', async () => {
   const map = [ROUTER, rec('on', 'phone', 300, 400, { on: true }), rec('off', 'laptop', 700, 400)];
-  // Whether a strip's dots move within `ms`: its slide along its own axis
-  // changes. Waiting long for a move and briefly for none keeps a loaded
-  // machine from failing either case.
-  const travels = (page, id, ms) =>
-    page.$eval(
-      `#dots .wl[data-id="${id}"]`,
-      (w, ms) =>
-        new Promise((done) => {
-          const x = () => new DOMMatrix(getComputedStyle(w).transform).e;
-          const x0 = x();
-          const t0 = performance.now();
-          const look = () => (x() !== x0 ? done(true) : performance.now() - t0 > ms ? done(false) : setTimeout(look, 20));
-          look();
-        }),
-      ms,
-    );
   for (const reducedMotion of ['no-preference', 'reduce']) {
     const { context, page } = await open(browser, { map });
     await page.emulateMedia({ reducedMotion });
+    await nudge(page);
     const strips = () =>
       page.$$eval('#dots .wl', (ws) =>
         ws.map((w) => {
@@ -517,7 +527,8 @@ test('wireless dots travel from the device to its uplink while online, and stand
         }, hidden);
       await setHidden(true);
       await page.waitForTimeout(150);
-      assert.equal(await travels(page, 'on', 600), false, 'hidden: still');
+      await nudge(page);
+      assert.equal(await travels(page, 'on', 600), false, 'hidden: still, input or not');
       await setHidden(false);
       assert.equal(await travels(page, 'on', 10000), true, 'shown again: moving');
     }
@@ -527,6 +538,46 @@ test('wireless dots travel from the device to its uplink while online, and stand
     assert.equal(await travels(page, 'off', moves ? 10000 : 600), moves);
     await context.close();
   }
+});
+
+test('the dots rest, still drawn, when nobody uses the window, and the next input or the focus starts them', async () => {
+  const map = [ROUTER, rec('on', 'phone', 300, 400, { on: true })];
+  const { context, page } = await open(browser, { map, clock: true });
+  const shown = () => page.$eval('#dots .wl[data-id="on"]', (w) => [w.getAttribute('class'), getComputedStyle(w, '::before').display]);
+  const rest = async () => {
+    await page.clock.fastForward(20000);
+    assert.equal(await travels(page, 'on', 600), false, 'left alone for 20 s: still');
+    assert.deepEqual(await shown(), ['wl g on', 'block'], 'still drawn');
+  };
+  assert.equal(await travels(page, 'on', 600), false, 'nobody has used the window since it opened');
+  await nudge(page);
+  assert.equal(await travels(page, 'on', 10000), true, 'a pointer move starts them');
+  await page.clock.fastForward(19000);
+  assert.equal(await travels(page, 'on', 10000), true, '19 s after the last input: moving');
+  await rest();
+  const inputs = [
+    ['a pointer move', () => nudge(page)],
+    ['a key', () => page.keyboard.press('Shift')],
+    ['the wheel', () => page.mouse.wheel(0, 10)],
+    ['a press', async () => {
+      await page.mouse.down();
+      await page.mouse.up();
+    }],
+    ['the window gets the focus', () => page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')))],
+  ];
+  for (const [what, act] of inputs) {
+    await act();
+    assert.equal(await travels(page, 'on', 10000), true, `${what} starts them again`);
+    await rest();
+  }
+  // Another window takes the focus: still at once, input or not, until it comes back.
+  await nudge(page);
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await nudge(page);
+  assert.equal(await travels(page, 'on', 600), false, 'without the focus: still');
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  assert.equal(await travels(page, 'on', 10000), true, 'the focus back: moving');
+  await context.close();
 });
 
 test('lines meet the card centres in every theme, for full and Free Port cards alike', async () => {

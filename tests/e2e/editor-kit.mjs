@@ -51,10 +51,10 @@ export const rec = (id, type, x, y, extra = {}) => ({
 
 export const mapOf = (nodes, extra = {}) => JSON.stringify({ nodes, snap: true, seq: nodes.length + 1, ...extra });
 
-export async function open(browser, { map, entries = {}, bridge, viewport } = {}) {
+export async function open(browser, { map, entries = {}, bridge, viewport, clock } = {}) {
   const all = { ...entries };
   if (map !== undefined) all.zemvo = typeof map === 'string' ? map : mapOf(map);
-  return openPage(browser, { init: prepare, initArg: { entries: all, bridge }, viewport });
+  return openPage(browser, { init: prepare, initArg: { entries: all, bridge }, viewport, clock });
 }
 
 export const cards = (page) =>

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { dotShift, dotSteps, DOT_MS, DOTS } from '../../src/js/map/dots.js';
+import { dotShift, dotSteps, dotsMove, DOT_MS, DOTS, REST_MS } from '../../src/js/map/dots.js';
 
 test('the dots slide in ten steps of a tenth of their pitch per period, on a shared clock', () => {
   const cases = [
@@ -39,4 +39,19 @@ test('zoomed out, the steps stay about one screen pixel: fewer and longer, never
       assert.ok(px >= 0 && px < DOTS.pitch, `${steps} steps at ${t} ms`);
     }
   }
+});
+
+test('the dots step only while someone uses the window: focused, shown, input in the last 20 s', () => {
+  const use = { online: true, shown: true, focused: true, reduced: false, sinceInput: 0 };
+  const cases = [
+    [{}, true],
+    [{ sinceInput: REST_MS - 1 }, true],
+    [{ sinceInput: REST_MS }, false], // left alone: they rest
+    [{ sinceInput: Infinity }, false], // no input yet since the page started
+    [{ focused: false }, false], // another window has the focus
+    [{ shown: false }, false], // minimised
+    [{ reduced: true }, false],
+    [{ online: false }, false], // no online wireless link: nothing to move
+  ];
+  for (const [change, moves] of cases) assert.equal(dotsMove({ ...use, ...change }), moves, JSON.stringify(change));
 });

@@ -3,11 +3,15 @@
 // the same motion as sliding them on every display frame, with about a seventh
 // of the frames of a 60 Hz display. Zoomed out, a screen pixel holds more of
 // the map, so the steps grow to about one screen pixel each and come less
-// often: the same motion on screen for fewer repaints. Where the web engine paints without a GPU (software
-// rendering) every step repaints the area under each moving strip, so the
-// steps are taken by one timer rather than by a CSS animation, which would
-// have the engine restyle the strips on every frame; and the timer runs only
-// while dots are online, the page is visible and motion is wanted.
+// often: the same motion on screen for fewer repaints.
+//
+// Every step costs the machine something, and most of the time nobody is
+// looking: the dots step only while someone is using the window (it has the
+// focus, and the last input came less than REST_MS ago). Otherwise they stand
+// still where they are, still drawn; the next input, or the window getting
+// the focus back, sets them going again. The steps are taken by one timer
+// rather than by a CSS animation, which the engine would run on every display
+// frame, and the timer runs only while the steps are wanted.
 
 // The strip's tile: one dot per pitch (px), on a strip 2 × half high.
 export const DOTS = { pitch: 10.1, half: 12 };
@@ -16,6 +20,9 @@ export const DOT_MS = 1200;
 export const DOT_STEPS = 10;
 // A step of half the pitch or more reads as motion the wrong way (or none).
 const MIN_STEPS = 3;
+
+// How long after the last input the dots keep moving (ms).
+export const REST_MS = 20000;
 
 // Steps per period at the map's zoom factor: about one screen pixel each, and
 // never more than at 100%.
@@ -31,21 +38,36 @@ export function dotShift(now, steps = DOT_STEPS) {
   return Math.round(((step * DOTS.pitch) / steps) * 100) / 100;
 }
 
+// Whether the dots step now. `sinceInput` is the time since the last input
+// (ms; Infinity before any).
+export function dotsMove({ online, shown, focused, reduced, sinceInput }) {
+  return online && shown && focused && !reduced && sinceInput < REST_MS;
+}
+
 let timer = null;
 let layer = null;
 let motion = null;
 let steps = DOT_STEPS;
+let lastInput = -Infinity;
+let focused = true;
+let watching = false;
 
 // The map's zoom factor changed: the next step takes the new size.
 export function setDotZoom(zoom) {
   steps = dotSteps(zoom);
 }
 
-const wanted = () =>
-  !!layer?.isConnected &&
-  layer.ownerDocument.visibilityState !== 'hidden' &&
-  !motion?.matches &&
-  !!layer.querySelector('.wl.on');
+const wanted = () => {
+  if (!layer?.isConnected) return false;
+  const doc = layer.ownerDocument;
+  return dotsMove({
+    online: !!layer.querySelector('.wl.on'),
+    shown: doc.visibilityState !== 'hidden',
+    focused,
+    reduced: !!motion?.matches,
+    sinceInput: performance.now() - lastInput,
+  });
+};
 
 function tick() {
   timer = null;
@@ -57,8 +79,9 @@ function tick() {
 }
 
 // Starts or stops the steps to match the page. Called with the dots layer
-// after every drawing of the links, and by itself when the page is shown or
-// hidden (a minimised window) and when the motion preference changes.
+// after every drawing of the links, and by itself on input, when the window
+// gains or loses the focus, when the page is shown or hidden (a minimised
+// window) and when the motion preference changes.
 export function syncDots(dotsLayer = layer) {
   if (dotsLayer && dotsLayer !== layer) watch(dotsLayer);
   if (wanted()) {
@@ -69,11 +92,38 @@ export function syncDots(dotsLayer = layer) {
   }
 }
 
+// Someone is using the window. Called on every pointer move, so it does no
+// more than note the time unless the dots are resting.
+function used() {
+  lastInput = performance.now();
+  if (timer === null) syncDots();
+}
+
+// What counts as someone using the window: a pointer, a key or a wheel, in
+// the capture phase so that no handler of the page can hide it.
+const INPUT = ['pointermove', 'pointerdown', 'keydown', 'wheel', 'touchstart'];
+
 function watch(dotsLayer) {
   layer = dotsLayer;
+  if (watching) return;
+  watching = true;
   const doc = dotsLayer.ownerDocument;
-  if (motion) return;
-  motion = doc.defaultView?.matchMedia?.('(prefers-reduced-motion: reduce)') ?? null;
+  const win = doc.defaultView;
+  focused = doc.hasFocus?.() ?? true;
+  motion = win?.matchMedia?.('(prefers-reduced-motion: reduce)') ?? null;
   motion?.addEventListener?.('change', () => syncDots());
   doc.addEventListener('visibilitychange', () => syncDots());
+  if (!win) return;
+  for (const type of INPUT) win.addEventListener(type, used, { capture: true, passive: true });
+  // The window's own focus and blur; those of the page's elements are not ours.
+  win.addEventListener('focus', (e) => {
+    if (e.target !== win) return;
+    focused = true;
+    used();
+  });
+  win.addEventListener('blur', (e) => {
+    if (e.target !== win) return;
+    focused = false;
+    syncDots();
+  });
 }
