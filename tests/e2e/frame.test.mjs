@@ -52,6 +52,19 @@ test('each stored theme shows from the first frame with its colour roles', async
   }
 });
 
+test('each theme has the browser draw its own parts to match, and the themed scroll bars stay', async () => {
+  const { context, page } = await openPage(browser, { init: seed, initArg: null });
+  for (const [theme, scheme] of [['dark', 'dark'], ['light', 'light'], ['neon', 'dark']]) {
+    const got = await page.evaluate((t) => {
+      document.documentElement.dataset.theme = t;
+      // The standard scroll bar colours would replace the rounded thumb here.
+      return [getComputedStyle(document.documentElement).colorScheme, getComputedStyle(document.getElementById('wrap')).scrollbarColor];
+    }, theme);
+    assert.deepEqual(got, [scheme, 'auto'], theme);
+  }
+  await context.close();
+});
+
 test('a stored theme persists across reloads', async () => {
   const { context, page } = await openPage(browser, { init: seed, initArg: null });
   await page.evaluate(() => localStorage.setItem('zemvo-theme', 'neon'));
