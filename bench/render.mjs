@@ -247,8 +247,18 @@ async function main() {
   const fpsStillDrag = await still.p.evaluate(frameRate, true);
   await still.context.close();
   const moving = await open(browser, url, 'no-preference');
+  // The dots travel only while someone uses the page: the pointer moves over
+  // the map first, and the drag is input itself. Every step the dots take
+  // during the two measures is counted, to show that they did move.
+  await moving.p.mouse.move(800, 900);
+  await moving.p.mouse.move(801, 900);
+  await moving.p.evaluate(() => {
+    window.__steps = 0;
+    new MutationObserver(() => window.__steps++).observe(document.getElementById('dots'), { attributeFilter: ['style'] });
+  });
   const fpsIdle = await moving.p.evaluate(frameRate, false);
   const fpsDrag = await moving.p.evaluate(frameRate, true);
+  const steps = await moving.p.evaluate(() => window.__steps);
   await moving.context.close();
   await browser.close();
 
@@ -268,5 +278,5 @@ async function main() {
   line('Undo of it', r.undo);
   line('yardstick: 254 plain boxes laid out', yard);
   console.log(`frames per second, dots still:     idle ${fpsStill.toFixed(1)}, dragging a switch ${fpsStillDrag.toFixed(1)}`);
-  console.log(`frames per second, dots moving:    idle ${fpsIdle.toFixed(1)}, dragging a switch ${fpsDrag.toFixed(1)}`);
+  console.log(`frames per second, dots moving:    idle ${fpsIdle.toFixed(1)}, dragging a switch ${fpsDrag.toFixed(1)} (${steps} dot steps in the 4 s)`);
 }

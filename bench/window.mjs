@@ -3,6 +3,7 @@
 // Prints figures; not a test.
 //
 //   node bench/window.mjs [--rounds N] [--zemvo LABEL=PATH]... [--only startup|idle|fps]
+//                         [--idle alone|use] [--maps default,home,big]
 //
 // startup: every round starts each program twice, alternating the programs'
 //   order from round to round: a first launch (empty data and cache folders)
@@ -11,10 +12,14 @@
 //   screen, found by reading the screen every 10 ms (bench/first-paint.c);
 //   memory is the peak PSS of the whole process tree, sampled every 50 ms
 //   from first paint until 3 s after it.
-// idle: CPU time of the whole process tree over 30 s of doing nothing, 5 s
-//   after first paint, with the default map (one router), a home map (14
-//   devices, 5 wireless, all online) and 254 devices (all online, zoomed out
-//   to show them all).
+// idle: CPU time of the whole process tree over 30 s, 5 s after first paint,
+//   with the default map (one router), a home map (14 devices, 5 wireless,
+//   all online) and 254 devices (all online, zoomed out to show them all);
+//   each left alone, and in use: the window has the focus and the pointer
+//   moves a pixel over the map every 2 s from first paint on
+//   (bench/nudge.c), which keeps the wireless dots travelling.
+//   --idle alone|use measures one of the two, --maps default,home,big some
+//   of the maps.
 // fps: frames per second in the real program (its automation build, the same
 //   window with a WebDriver hook), idle and while a switch is dragged.
 //
@@ -38,6 +43,8 @@ const opt = (name, dflt) => {
 };
 const ROUNDS = Number(opt('--rounds', 3));
 const ONLY = opt('--only', null);
+const IDLE_MODES = opt('--idle', 'alone,use').split(',');
+const MAPS = opt('--maps', 'default,home,big').split(',');
 const zemvos = [];
 args.forEach((a, i) => {
   if (a !== '--zemvo') return;
@@ -178,6 +185,12 @@ async function seed(program, f, map, zoom) {
 // ---------------------------------------------------------------- first paint
 const probeBin = path.join(tmpdir(), `zemvo-first-paint-${process.pid}`);
 execFileSync('cc', ['-O2', '-o', probeBin, path.join(here, 'first-paint.c'), '-lX11']);
+const nudgeBin = path.join(tmpdir(), `zemvo-nudge-${process.pid}`);
+execFileSync('cc', ['-O2', '-o', nudgeBin, path.join(here, 'nudge.c'), '-lX11']);
+// A point on the map, below the header and right of the palette, in both
+// programs' 1280 × 800 windows at the screen's top-left corner.
+const ON_MAP = ['760', '640'];
+const OFF_WINDOWS = ['1590', '990'];
 
 // Runs the probe over the header's strip of the screen: resolves with the
 // wall-clock time the colour was first seen, or null when it was not within
@@ -275,25 +288,36 @@ async function idle() {
   const big = bigMap();
   for (const n of big.nodes) n.on = true;
   const maps = [
-    { label: 'default map (one router)', map: null },
-    { label: 'home map (14, 5 wireless)', map: homeMap() },
-    { label: '254 devices, zoom 40%', map: big, zoom: 0.4 },
-  ];
+    { key: 'default', label: 'default map (one router)', map: null },
+    { key: 'home', label: 'home map (14, 5 wireless)', map: homeMap() },
+    { key: 'big', label: '254 devices, zoom 40%', map: big, zoom: 0.4 },
+  ].filter((m) => MAPS.includes(m.key));
   console.log(`\n== idle CPU over 30 s, 5 s after first paint; load at start ${load()}`);
   for (const m of maps) {
-    for (const program of programs) {
-      const f = folders();
-      await seed(program, f, m.map, m.zoom);
-      const { app, paint } = await launch(program, f, 0);
-      await sleep(5000);
-      const t0 = sum(tree(app.pid), ticks);
-      const w0 = Date.now();
-      await sleep(30000);
-      const used = sum(tree(app.pid), ticks) - t0;
-      const pct = used / ((Date.now() - w0) / 1000); // ticks are 1/100 s
-      await endTree(app.pid);
-      rmSync(f.home, { recursive: true, force: true });
-      console.log(`${m.label.padEnd(28)} ${program.label.padEnd(16)} ${pct.toFixed(1).padStart(6)}% of one core  (first paint ${paint} ms, load ${load()})`);
+    for (const mode of IDLE_MODES) {
+      // The programs take turns, so that a change in the machine's load
+      // falls on all of them alike.
+      for (const program of programs) {
+        const f = folders();
+        await seed(program, f, m.map, m.zoom);
+        // Left alone means no pointer over the window either.
+        if (mode !== 'use') execFileSync(nudgeBin, [...OFF_WINDOWS, '0']);
+        const { app, paint } = await launch(program, f, 0);
+        const nudge = mode === 'use' ? spawn(nudgeBin, [...ON_MAP, '2000'], { stdio: 'ignore' }) : null;
+        try {
+          await sleep(5000);
+          const t0 = sum(tree(app.pid), ticks);
+          const w0 = Date.now();
+          await sleep(30000);
+          const used = sum(tree(app.pid), ticks) - t0;
+          const pct = used / ((Date.now() - w0) / 1000); // ticks are 1/100 s
+          console.log(`${m.label.padEnd(28)} ${(mode === 'use' ? 'in use' : 'left alone').padEnd(11)} ${program.label.padEnd(16)} ${pct.toFixed(1).padStart(6)}% of one core  (first paint ${paint} ms, load ${load()})`);
+        } finally {
+          nudge?.kill();
+          await endTree(app.pid);
+          rmSync(f.home, { recursive: true, force: true });
+        }
+      }
     }
   }
 }
@@ -338,4 +362,5 @@ try {
   if (!ONLY || ONLY === 'fps') await fps();
 } finally {
   rmSync(probeBin, { force: true });
+  rmSync(nudgeBin, { force: true });
 }
