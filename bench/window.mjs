@@ -21,7 +21,8 @@
 //   --idle alone|use measures one of the two, --maps default,home,big some
 //   of the maps.
 // fps: frames per second in the real program (its automation build, the same
-//   window with a WebDriver hook), idle and while a switch is dragged.
+//   window with a WebDriver hook), in use (as above), idle and while a switch
+//   is dragged.
 //
 // --zemvo defaults to after=build/zemvo; give it more than once to set an
 // earlier build beside the current one (e.g. --zemvo before=/work/main/build/zemvo).
@@ -342,8 +343,17 @@ async function fps() {
       try {
         const s = await newSession(driver, path.join(path.dirname(z.bin), 'zemvo-automation'));
         await s.exec('return document.fonts.ready.then(() => new Promise((r) => setTimeout(r, 2000)))');
-        const still = await s.exec(measure, [false]);
-        const drag = await s.exec(measure, [true]);
+        // In use, so that the wireless dots travel while the frames are counted.
+        const nudge = spawn(nudgeBin, [...ON_MAP, '2000'], { stdio: 'ignore' });
+        let still;
+        let drag;
+        try {
+          await sleep(500);
+          still = await s.exec(measure, [false]);
+          drag = await s.exec(measure, [true]);
+        } finally {
+          nudge.kill();
+        }
         await s.close();
         console.log(`${m.label.padEnd(24)} ${z.label.padEnd(16)} idle ${still.toFixed(1)} fps, dragging a switch ${drag.toFixed(1)} fps  (load ${load()})`);
       } finally {
