@@ -11,7 +11,9 @@ import { PAGE, PAGE_URL } from './browser.mjs';
 
 const FIREFOX = ['/usr/bin/firefox-esr', '/usr/bin/firefox'].find((p) => existsSync(p));
 // Anything Firefox would fetch in the background goes to the discard port on
-// this machine, never out.
+// this machine, never out: its services are pointed there, and every
+// connection, names included, goes through a SOCKS proxy there that is not
+// listening. The page itself is a file and needs no network.
 const NOWHERE = 'http://127.0.0.1:9/';
 
 let browser;
@@ -24,12 +26,22 @@ before(async () => {
     browser: 'firefox',
     executablePath: FIREFOX,
     headless: true,
+    // Release builds take the settings server from the preference below only with this.
+    env: { ...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: '1' },
     extraPrefsFirefox: {
       'browser.download.folderList': 2,
       'browser.download.dir': dir,
       'browser.download.useDownloadDir': true,
       'browser.download.always_ask_before_handling_new_types': false,
       'browser.download.start_downloads_in_tmp_dir': false,
+      'network.proxy.type': 1,
+      'network.proxy.socks': '127.0.0.1',
+      'network.proxy.socks_port': 9,
+      'network.proxy.socks_version': 5,
+      'network.proxy.socks_remote_dns': true,
+      'network.proxy.failover_direct': false,
+      'network.proxy.allow_bypass': false,
+      'network.trr.mode': 5,
       'network.captive-portal-service.enabled': false,
       'network.connectivity-service.enabled': false,
       'network.dns.disablePrefetch': true,
