@@ -138,6 +138,14 @@ async function timings(runs) {
     out.undo.push(time(() => document.getElementById('bUndo').click()));
     await frame();
   }
+  // Tidy's arrangement of the whole map, without the drawing that follows.
+  out.tidy = [];
+  let pos;
+  for (let i = 0; i < runs; i++) {
+    out.tidy.push(time(() => (pos = window.__bench.tidy())));
+    await frame();
+  }
+  out.tidyFigures = window.__bench.tidyFigures(pos);
   return out;
 }
 
@@ -245,6 +253,9 @@ async function main() {
   line('palette click: one device added', r.add);
   line('Undo of it', r.undo);
   line('yardstick: 254 plain boxes laid out', yard);
+  line('Tidy: arranging 254 devices', r.tidy);
+  const t = r.tidyFigures;
+  console.log(`Tidy at 254: Fit zoom ${(Math.min(1.25, t.fit) * 100).toFixed(1)}% in a 1600 × 1000 window; ${t.through} line-card crossings over ${t.links} lines`);
   console.log(`frames per second, dots still:     idle ${fpsStill.toFixed(1)}, dragging a switch ${fpsStillDrag.toFixed(1)}`);
   console.log(`frames per second, dots moving:    idle ${fpsIdle.toFixed(1)}, dragging a switch ${fpsDrag.toFixed(1)}`);
 }

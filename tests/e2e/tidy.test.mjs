@@ -44,12 +44,11 @@ const MAPS = [
   { name: 'full /24', nodes: () => bigMap().nodes, how: 'key', zoom: 0.3, through: false },
 ];
 
-test('Tidy: no card on a card, no line through a card, every device below its uplink, fitted, one Undo', async () => {
+test('Tidy: no card on a card, no line through a card, every device below its uplink, fitted, one Undo', async (t) => {
   for (const m of MAPS) {
     const { context, page, errors } = await open(browser, { map: m.nodes(), viewport: VIEW });
     const button = await page.$eval('#bTidy', (b) => [b.title, b.textContent, !!b.querySelector('svg.ic')]);
     assert.deepEqual(button, ['Arrange the devices under their connections', 'Tidy', true]);
-    const before = JSON.stringify(await saved(page).catch(() => null));
     const stored = await page.evaluate(() => localStorage.getItem('zemvo'));
     if (m.how === 'button') await page.click('#bTidy');
     else await page.keyboard.press('t');
@@ -59,12 +58,12 @@ test('Tidy: no card on a card, no line through a card, every device below its up
     if (m.through) assert.deepEqual(got.through, [], m.name);
     const z = await zoomNow(page);
     assert.ok(z >= m.zoom, `${m.name}: fitted at ${z}`);
-    if (m.through) assert.equal(await inView(page), true, `${m.name}: every card in view`);
+    t.diagnostic(`${m.name}: ${got.through.length} lines through cards, Fit at ${Math.round(z * 100)}%`);
+    assert.equal(await inView(page), true, `${m.name}: every card in view`);
     const after = await saved(page);
     assert.notDeepEqual(after.nodes.map((n) => [n.x, n.y]), JSON.parse(stored).nodes.map((n) => [n.x, n.y]));
     await page.click('#bUndo');
     assert.equal(JSON.stringify(await saved(page)), stored, `${m.name}: one Undo puts every device back`);
-    void before;
     assert.deepEqual(errors, []);
     await context.close();
   }
