@@ -393,7 +393,6 @@ export function tidy(nodes, size = guessSize, view = VIEW) {
   return best.pos;
 }
 
-
 // Where devices just added go without moving any device already placed:
 // the new devices hanging from one placed device are arranged under it as
 // Tidy would arrange them there, and then lowered, as a group, until none of
@@ -401,6 +400,7 @@ export function tidy(nodes, size = guessSize, view = VIEW) {
 // card it does not join. New devices that hang from nothing placed are
 // arranged as a map of their own to the right of the rest. `added` is the
 // set of new records; answers a top-left corner for each of them.
+//
 // Lowered in steps, and at each depth also tried a card's width or two to
 // either side, for a device already standing right under the uplink.
 export const PLACE_STEP = 20;
@@ -423,7 +423,6 @@ export function placeAdded(nodes, added, size = guessSize) {
     groups.get(key).push(n);
   }
   for (const [u, kids] of groups) {
-    let start;
     let centres;
     if (u) {
       // Only the new devices hang from the placed one here; its own card
@@ -442,7 +441,6 @@ export function placeAdded(nodes, added, size = guessSize) {
       for (const [m, x] of centres) left = Math.min(left, x - size(m).w / 2);
       const dx = Math.max(0, TIDY.margin / 2 - left);
       centres = centres.map(([m, x, y]) => [m, x + dx, y]);
-      start = 0;
     } else {
       const sub = nodes.filter((n) => added.has(n) && kidsOfAny(n, kids, tree));
       const c = arrange(sub, size, ROW_WIDTHS[2]).centres;
@@ -461,13 +459,12 @@ export function placeAdded(nodes, added, size = guessSize) {
       }
       const dx = (pos.size ? right + TIDY.bandGap : TIDY.margin) - x0;
       centres = [...c].map(([n, p]) => [n, p.x + dx, p.y + top - y0]);
-      start = 0;
     }
     let best = null;
     search: for (let k = 0; k < PLACE_TRIES; k++) {
       for (const side of PLACE_SIDEWAYS) {
         const dx = side * PLACE_SIDE_STEP;
-        const dy = start + k * PLACE_STEP;
+        const dy = k * PLACE_STEP;
         const trial = new Map(
           centres.map(([m, x, y]) => [m, { x: Math.max(0, x + dx - size(m).w / 2), y: y + dy - size(m).h / 2 }]),
         );
