@@ -68,6 +68,23 @@ export function treeOf(nodes) {
   return { kids, ups, roots };
 }
 
+// Each device's children in their order on the map now, the Free Ports
+// among them apart; worked out once for all the widths tried.
+function families(tree, size, kidsOf = (n) => tree.kids.get(n)) {
+  const memo = new Map();
+  return (n) => {
+    let f = memo.get(n);
+    if (f) return f;
+    const kids = kidsOf(n)
+      .filter((k) => !tree.roots.has(k))
+      .sort((a, b) => centreX(a, size) - centreX(b, size) || +a.y - +b.y);
+    const leafPort = (k) => k.type === 'port' && !tree.kids.get(k).some((c) => !tree.roots.has(c));
+    f = { ports: kids.filter(leafPort), rest: kids.filter((k) => !leafPort(k)) };
+    memo.set(n, f);
+    return f;
+  };
+}
+
 // A laid-out subtree: card centres relative to its top card's centre, its
 // extent, and its head (the card with the Free Ports beside it), whose
 // outline the lines from above must clear. `core` is the extent without the
@@ -85,19 +102,13 @@ function cardBox(s, cx, cy) {
 }
 
 function blockOf(n, ctx, level = 0) {
-  const { size, tree } = ctx;
+  const { size } = ctx;
   const { gapX, gapY, clear } = TIDY;
   const rowWidth = level === 0 ? ctx.rowWidth : ctx.subWidth;
   const s = size(n);
   const items = [[n, 0, 0]];
   const card = cardBox(s, 0, 0);
-  const kids = tree.kids
-    .get(n)
-    .filter((k) => !tree.roots.has(k))
-    .sort((a, b) => centreX(a, size) - centreX(b, size) || +a.y - +b.y);
-  const leafPort = (k) => k.type === 'port' && !tree.kids.get(k).some((c) => !tree.roots.has(c));
-  const ports = kids.filter(leafPort);
-  const rest = kids.filter((k) => !leafPort(k));
+  const { ports, rest } = ctx.family(n);
 
   // Free Ports stand beside the card, on the side away from the line that
   // comes in from the uplink (the parent turns them round when that is the
@@ -236,9 +247,8 @@ function bowl(row, cx, depth, dir) {
 
 // Lays out every tree: the router trees side by side in one band, the trees
 // hanging from no router in a band of their own below. Centres, relative.
-function arrange(nodes, size, rowWidth, subWidth = rowWidth, stack = 1) {
-  const tree = treeOf(nodes);
-  const ctx = { size, tree, rowWidth, subWidth, stack, wrapped: false };
+function arrange(nodes, size, rowWidth, subWidth = rowWidth, stack = 1, tree = treeOf(nodes), family = families(tree, size)) {
+  const ctx = { size, family, rowWidth, subWidth, stack, wrapped: false };
   const order = [...tree.roots].sort((a, b) => centreX(a, size) - centreX(b, size) || +a.y - +b.y);
   const routers = order.filter((n) => n.type === 'router' && !tree.ups.get(n));
   const loose = order.filter((n) => !routers.includes(n));
@@ -372,14 +382,16 @@ export function linksThroughCards(nodes, pos, size) {
 export function tidy(nodes, size = guessSize, view = VIEW) {
   let best = null;
   const through = (c) => (c.through ??= linksThroughCards(nodes, c.pos, size).length);
-  const consider = (w, sub, stack) => {
-    const { centres, wrapped } = arrange(nodes, size, w, sub, stack);
+  const tree = treeOf(nodes);
+  const family = families(tree, size);
+  const consider = (w, sub, stack, byFit = false) => {
+    const { centres, wrapped } = arrange(nodes, size, w, sub, stack, tree, family);
     const pos = corners(centres, size);
     const fit = Math.min(FIT_LIMITS.max, fitZoom(pos, size, view));
     const c = { pos, fit, fits: fit >= FIT_LIMITS.min, through: null };
     if (!best || (c.fits && !best.fits)) best = c;
     else if (c.fits === best.fits) {
-      if (!c.fits) {
+      if (!c.fits || byFit) {
         if (c.fit > best.fit) best = c;
       } else if (through(c) < through(best) || (through(c) === through(best) && c.fit > best.fit)) best = c;
     }
@@ -389,7 +401,9 @@ export function tidy(nodes, size = guessSize, view = VIEW) {
     // Nothing wrapped: every wider row gives the same arrangement.
     if (!consider(w, w, 1)) break;
   }
-  if (!best.fits) for (const w of ROW_WIDTHS.slice(-4, -1)) for (const stack of [2, 3]) consider(w, SUB_WIDTH, stack);
+  // So large a map has lines through cards whatever is done; there the
+  // largest zoom decides.
+  if (!best.fits) for (const w of ROW_WIDTHS.slice(-4, -1)) for (const stack of [2, 3]) consider(w, SUB_WIDTH, stack, true);
   return best.pos;
 }
 
@@ -427,9 +441,8 @@ export function placeAdded(nodes, added, size = guessSize) {
     if (u) {
       // Only the new devices hang from the placed one here; its own card
       // stays where it is.
-      const only = new Map(tree.kids);
-      only.set(u, kids);
-      const ctx = { size, tree: { ...tree, kids: only }, rowWidth: ROW_WIDTHS[2], subWidth: ROW_WIDTHS[2], stack: 1 };
+      const family = families(tree, size, (m) => (m === u ? kids : tree.kids.get(m)));
+      const ctx = { size, family, rowWidth: ROW_WIDTHS[2], subWidth: ROW_WIDTHS[2], stack: 1 };
       const b = blockOf(u, ctx);
       const s = size(u);
       const ux = +u.x + s.w / 2;
