@@ -5,4 +5,14 @@ import '../src/js/frame/main.js';
 import { render } from '../src/js/map/canvas.js';
 import { drawLinks } from '../src/js/map/links.js';
 
-window.__bench = { render, drawLinks };
+import { S } from '../src/js/map/doc.js';
+import { tidy, fitZoom, linksThroughCards } from '../src/js/map/tidy.js';
+import { pageCardSize, viewSize } from '../src/js/map/place.js';
+
+window.__bench = {
+  render,
+  drawLinks,
+  // The arrangement alone (no drawing), and what it gives.
+  tidy: () => tidy(S.nodes, pageCardSize, viewSize()),
+  tidyFigures: (pos) => ({ fit: fitZoom(pos, pageCardSize, viewSize()), through: linksThroughCards(S.nodes, pos, pageCardSize).length, links: S.nodes.length - 1 }),
+};

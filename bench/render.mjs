@@ -14,30 +14,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const runsArg = process.argv.indexOf('--runs');
 const RUNS = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 40;
 
-// 1 router, 10 switches, 8 access points, 235 other devices. Every third
-// device hangs from a switch (some with a port label), every third from an
-// access point, the rest from the router; about half are online.
-export function bigMap() {
-  const kinds = ['pc', 'laptop', 'phone', 'tablet', 'tv', 'console', 'nas', 'pi', 'camera', 'printer', 'speaker', 'iot', 'other'];
-  const nodes = [];
-  const at = (i) => ({ x: 40 + (i % 17) * 150, y: 40 + Math.floor(i / 17) * 112 });
-  const add = (type, extra) => {
-    const i = nodes.length;
-    nodes.push({ id: 'n' + (i + 1) + 'abc', type, name: `${type} ${i + 1}`, ip: `192.168.1.${i + 1}`, mac: '', ...at(i), on: i % 2 === 0, parent: null, conn: 'auto', det: '', port: '', user: '', pass: '', admin: '', notes: '', ...extra });
-    return nodes[i];
-  };
-  add('router', { on: true });
-  const switches = Array.from({ length: 10 }, () => add('switch'));
-  const aps = Array.from({ length: 8 }, () => add('ap'));
-  while (nodes.length < 254) {
-    const i = nodes.length;
-    const type = kinds[i % kinds.length];
-    if (i % 3 === 0) add(type, { parent: switches[i % switches.length].id, port: i % 2 ? 'LAN' + (i % 8) : '' });
-    else if (i % 3 === 1) add(type, { parent: aps[i % aps.length].id });
-    else add(type, {});
-  }
-  return { nodes, snap: true, seq: 255 };
-}
+export { bigMap } from './big-map.mjs';
+import { bigMap } from './big-map.mjs';
 
 // The built page with the benchmark's entry script, which stores the big map
 // before the page starts.
@@ -160,6 +138,14 @@ async function timings(runs) {
     out.undo.push(time(() => document.getElementById('bUndo').click()));
     await frame();
   }
+  // Tidy's arrangement of the whole map, without the drawing that follows.
+  out.tidy = [];
+  let pos;
+  for (let i = 0; i < runs; i++) {
+    out.tidy.push(time(() => (pos = window.__bench.tidy())));
+    await frame();
+  }
+  out.tidyFigures = window.__bench.tidyFigures(pos);
   return out;
 }
 
@@ -277,6 +263,9 @@ async function main() {
   line('palette click: one device added', r.add);
   line('Undo of it', r.undo);
   line('yardstick: 254 plain boxes laid out', yard);
+  line('Tidy: arranging 254 devices', r.tidy);
+  const t = r.tidyFigures;
+  console.log(`Tidy at 254: Fit zoom ${(Math.min(1.25, t.fit) * 100).toFixed(1)}% in a 1600 × 1000 window; ${t.through} line-card crossings over ${t.links} lines`);
   console.log(`frames per second, dots still:     idle ${fpsStill.toFixed(1)}, dragging a switch ${fpsStillDrag.toFixed(1)}`);
   console.log(`frames per second, dots moving:    idle ${fpsIdle.toFixed(1)}, dragging a switch ${fpsDrag.toFixed(1)} (${steps} dot steps in the 4 s)`);
 }

@@ -111,3 +111,57 @@ export const linkParts = (page) =>
 // The wireless dot strips beneath it, the same way.
 export const dotParts = (page) =>
   page.$$eval('#dots > *', (els) => els.map((el) => `${el.getAttribute('class')}@${el.dataset.id ?? ''}`));
+
+// What the map on screen gets wrong, by device name: cards on cards, lines
+// through a card they do not join, cards that do not start below their
+// uplink's (Free Ports excepted).
+// (A function of its own, so the real program's tests can run it too.)
+export function clashesInPage() {
+  const cards = [...document.querySelectorAll('#nodes .node')].map((el) => ({
+    id: el.dataset.id,
+    name: el.querySelector('.nm').value,
+    port: el.classList.contains('port'),
+    r: { x0: el.offsetLeft, y0: el.offsetTop, x1: el.offsetLeft + el.offsetWidth, y1: el.offsetTop + el.offsetHeight },
+  }));
+  const byId = new Map(cards.map((c) => [c.id, c]));
+  const hit = (a, b, r) => {
+    let t0 = 0;
+    let t1 = 1;
+    const dx = b.x - a.x;
+    const dy = b.y - a.y;
+    for (const [p, q] of [[-dx, a.x - r.x0], [dx, r.x1 - a.x], [-dy, a.y - r.y0], [dy, r.y1 - a.y]]) {
+      if (p === 0) {
+        if (q < 0) return false;
+        continue;
+      }
+      const t = q / p;
+      if (p < 0) t0 = Math.max(t0, t);
+      else t1 = Math.min(t1, t);
+      if (t0 > t1) return false;
+    }
+    return true;
+  };
+  const out = { overlaps: [], through: [], above: [] };
+  cards.forEach((a, i) =>
+    cards.slice(i + 1).forEach((b) => {
+      if (a.r.x0 < b.r.x1 && b.r.x0 < a.r.x1 && a.r.y0 < b.r.y1 && b.r.y0 < a.r.y1) out.overlaps.push(a.name + '/' + b.name);
+    }),
+  );
+  // Every line: from the pill's device to the card the line ends in.
+  for (const g of document.querySelectorAll('#links g.cpill')) {
+    const n = byId.get(g.dataset.id);
+    const el = g.parentElement.querySelector('line.lk, path.wb');
+    const [ax, ay, bx, by] = el.tagName === 'line'
+      ? ['x1', 'y1', 'x2', 'y2'].map((k) => +el.getAttribute(k))
+      : el.getAttribute('d').match(/-?[\d.]+/g).map(Number);
+    const a = { x: ax, y: ay };
+    const b = { x: bx, y: by };
+    const up = cards.find((c) => c !== n && Math.abs((c.r.x0 + c.r.x1) / 2 - bx) < 1 && Math.abs((c.r.y0 + c.r.y1) / 2 - by) < 1);
+    for (const c of cards) if (c !== n && c !== up && hit(a, b, c.r)) out.through.push(n.name + '>' + c.name);
+    if (up && !n.port && n.r.y0 < up.r.y1) out.above.push(n.name);
+  }
+  return out;
+}
+
+export const clashes = (page) => page.evaluate(clashesInPage);
+

@@ -105,10 +105,12 @@ test('the document and its header are complete and in order', async () => {
       ['bUpd', 'Update available', null, true, 1],
       ['bScan', 'Auto trace', "Paste 'arp -a' output to auto-add devices", false, 1],
       ['bCheck', 'Check all', 'Check which devices respond', false, 1],
+      ['bTidy', 'Tidy', 'Arrange the devices under their connections', false, 1],
       ['chk', 'Snap', null, false, 0],
       ['spacer', '', null, false, 0],
       ['bSet', '', 'Settings', false, 1],
       ['bUndo', 'Undo', 'Ctrl+Z', false, 1],
+      ['bImage', 'Picture', 'Save the map as a picture', false, 1],
       ['bExport', 'Export', null, false, 1],
       ['bLoad', 'Load', null, false, 1],
       ['bClear', 'Clear', null, false, 1],
@@ -117,7 +119,7 @@ test('the document and its header are complete and in order', async () => {
   );
   assert.equal(header[1].cls, 'pri upd');
   assert.equal(header[2].cls, 'pri');
-  assert.equal(header[10].cls, 'danger');
+  assert.equal(header[12].cls, 'danger');
   assert.equal(await page.getAttribute('.title .tag', 'title'), 'Build 1.0.16');
   assert.equal(await page.isChecked('#snap'), true);
   assert.equal(await page.getAttribute('#file', 'accept'), '.json');

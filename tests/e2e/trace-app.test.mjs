@@ -10,6 +10,7 @@ import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
 import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO } from './netns-app.mjs';
+import { clashesInPage } from './editor-kit.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
 const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
@@ -109,7 +110,15 @@ test('Auto trace fills the map from the network, and Check all finds the host th
     const got = Object.fromEntries(doc.nodes.map((n) => [n.ip, [n.type, n.name, n.mac, n.det, n.notes, kinds[n.id] ?? null]]));
     assert.deepEqual(got, EXPECTED);
     assert.ok(doc.nodes.every((n) => n.on === true && n.parent === null));
-    assert.deepEqual([doc.nodes[0].x, doc.nodes[0].y], [1100, 80], 'the default router took the gateway in place');
+    // The map was the fresh start's, so the whole of it is arranged: every
+    // device beneath the router, no card on another, no line through a card.
+    assert.deepEqual(await s.exec(`return (${clashesInPage})()`), { overlaps: [], through: [], above: [] });
+    assert.ok(doc.nodes.slice(1).every((n) => n.y > doc.nodes[0].y), 'beneath the router');
+    const zoom = await s.exec('return parseInt(document.getElementById("zPct").textContent, 10)');
+    assert.ok(zoom >= 50, `in view at ${zoom}%`);
+    const marked = await s.exec('return document.querySelectorAll("#nodes .node.fresh").length');
+    assert.equal(marked, 13, 'every device the scan added is marked new');
+    assert.ok(doc.nodes.every((n) => typeof n.firstSeen === 'string' && n.lastSeen === n.firstSeen));
     const inView = await s.exec(`const w = document.getElementById('wrap'); const r = w.getBoundingClientRect();
       return [...document.querySelectorAll('#nodes .node')].every((el) => { const c = el.getBoundingClientRect();
         return c.left >= r.left - 0.5 && c.top >= r.top - 0.5 && c.right <= r.left + w.clientWidth + 0.5 && c.bottom <= r.top + w.clientHeight + 0.5; })`);

@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import net from 'node:net';
 import { launch, openPage } from './browser.mjs';
-import { open, rec, mapOf, cards, saved } from './editor-kit.mjs';
+import { open, rec, mapOf, cards, saved, clashes } from './editor-kit.mjs';
 import { ICONS } from '../../src/js/map/icons.js';
 
 const ARP_SAMPLE = readFileSync(new URL('../../native/tests/data/windows/arp-a.txt', import.meta.url), 'utf8');
@@ -146,15 +146,19 @@ test('Auto trace in the installed program: the busy face, the merge into the map
 
   const doc = await saved(page);
   assert.deepEqual(
-    doc.nodes.map((n) => [n.type, n.name, n.ip, n.x, n.y]),
+    doc.nodes.map((n) => [n.type, n.name, n.ip]),
     [
-      ['router', 'Router', '192.168.0.1', 1100, 80],
-      ['pc', 'PC', '', 60, 60],
-      ['pi', 'pi', '192.168.0.2', 210, 60],
-      ['phone', 'Device .17', '192.168.0.17', 360, 60],
-      ['pc', 'This PC', '192.168.0.23', 510, 60],
+      ['router', 'Router', '192.168.0.1'],
+      ['pc', 'PC', ''],
+      ['pi', 'pi', '192.168.0.2'],
+      ['phone', 'Device .17', '192.168.0.17'],
+      ['pc', 'This PC', '192.168.0.23'],
     ],
   );
+  // The router and the PC placed by hand stay; the scan's devices go beneath
+  // the router, clear of both cards and of the lines.
+  assert.deepEqual(doc.nodes.slice(0, 2).map((n) => [n.x, n.y]), [[1100, 80], [60, 60]]);
+  assert.deepEqual(await clashes(page), { overlaps: [], through: [], above: ['PC'] }, 'only the PC placed by hand is above the router');
   const kinds = await lineKinds(page);
   assert.deepEqual(doc.nodes.slice(1).map((n) => kinds[n.id]), ['Wired', 'Wired', 'Wireless', 'Wired']);
   assert.equal(await allInView(page), true, 'every device is in view after the trace');

@@ -4,6 +4,8 @@ import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
 import { hooks } from '../../src/js/frame/hooks.js';
 import { importHosts, addedText, scannedText } from '../../src/js/network/hosts.js';
+import { guessSize, linksThroughCards } from '../../src/js/map/tidy.js';
+import { isFresh } from '../../src/js/map/fresh.js';
 
 let toasts;
 let renders;
@@ -163,19 +165,33 @@ test('importHosts: each rule, in its order, and the count it gives', () => {
   }
 });
 
-test('new devices take free spots as they come, hang from the first router, and are not selected', () => {
+// Top-left corners as the map holds them, for the arrangement checks.
+const corners = (nodes) => new Map(nodes.map((n) => [n, { x: n.x, y: n.y }]));
+const overlapping = (nodes) =>
+  nodes.flatMap((a, i) =>
+    nodes.slice(i + 1).filter((b) => {
+      const sa = guessSize(a);
+      const sb = guessSize(b);
+      return a.x < b.x + sb.w && b.x < a.x + sa.w && a.y < b.y + sb.h && b.y < a.y + sa.h;
+    }),
+  );
+
+test('a scan into the fresh start arranges the whole map: every device beneath the router, nothing selected', () => {
   D.load();
   D.setSel(D.S.nodes[0].id);
   const seq = D.S.seq;
-  importHosts([1, 2, 3, 4, 5, 6, 7, 8].map((i) => host('192.168.1.' + (i + 1))), '');
-  const added = D.S.nodes.slice(1);
-  assert.deepEqual(
-    added.map((n) => [n.x, n.y]),
-    [[60, 60], [210, 60], [360, 60], [510, 60], [660, 60], [810, 60], [960, 60], [1260, 60]],
-  );
+  importHosts([1, 2, 3, 4, 5, 6, 7, 8].map((i) => host('192.168.1.' + (i + 1))), '', new Date(Date.UTC(2026, 0, 2, 3, 4, 5)));
+  const [router, ...added] = D.S.nodes;
+  assert.equal(added.length, 8);
   assert.ok(added.every((n) => n.parent === null && n.conn === 'auto' && n.port === '' && n.pass === ''));
+  assert.ok(added.every((n) => n.y >= router.y + guessSize(router).h), 'each card starts below the router card');
+  assert.ok(added.every((n) => n.x % 10 === 0 && n.y % 10 === 0), 'on the snap grid');
+  assert.deepEqual(overlapping(D.S.nodes), []);
+  assert.deepEqual(linksThroughCards(D.S.nodes, corners(D.S.nodes), guessSize), []);
   assert.equal(D.S.seq, seq + 8);
-  assert.deepEqual(Object.keys(added[0]), Object.keys(D.mk('pc', 0, 0)), 'members in the record order');
+  assert.deepEqual(Object.keys(added[0]), [...Object.keys(D.mk('pc', 0, 0)), 'firstSeen', 'lastSeen'], 'members in the record order');
+  assert.ok(added.every((n) => n.firstSeen === '2026-01-02T03:04:05.000Z' && n.lastSeen === n.firstSeen));
+  assert.deepEqual(added.map((n) => isFresh(n.id)), Array(8).fill(true));
   assert.equal(D.sel, D.S.nodes[0].id);
   assert.equal(renders, 1);
   assert.equal(D.savePending(), true);
@@ -183,16 +199,34 @@ test('new devices take free spots as they come, hang from the first router, and 
   assert.equal(JSON.parse(localStorage.getItem('zemvo')).nodes.length, 9);
 });
 
-test('free spots are taken without snapping, and Undo takes the whole merge back', () => {
-  D.S.nodes.push(dev('switch', '', { x: 65, y: 61 }));
+test('a scan into an arranged map moves nothing placed and puts the new devices beneath their router, clear of every card and line', () => {
+  const router = dev('router', '10.0.0.1', { x: 700, y: 60 });
+  const sw = dev('switch', '', { x: 65, y: 61 });
+  // A PC wired through the switch, standing where the router's new devices would
+  // otherwise go first, and a line from it that they must not cover.
+  const pc = dev('pc', '10.0.0.9', { x: 700, y: 260, parent: sw.id });
+  D.S.nodes.push(router, sw, pc);
   const before = JSON.stringify(D.S);
-  importHosts([host('10.0.0.5'), host('10.0.0.6')], '10.0.0.1');
-  assert.deepEqual(
-    D.S.nodes.slice(1).map((n) => [n.x, n.y]),
-    [[210, 60], [360, 60]],
-  );
+  const placed = D.S.nodes.map((n) => [n.id, n.x, n.y]);
+  importHosts([host('10.0.0.5'), host('10.0.0.6'), host('10.0.0.9'), host('10.0.0.7')], '10.0.0.1', new Date(0));
+  assert.deepEqual(D.S.nodes.slice(0, 3).map((n) => [n.id, n.x, n.y]), placed);
+  const added = D.S.nodes.slice(3);
+  assert.equal(added.length, 3);
+  assert.ok(added.every((n) => n.y >= router.y + guessSize(router).h));
+  assert.deepEqual(overlapping(D.S.nodes), []);
+  assert.deepEqual(linksThroughCards(D.S.nodes, corners(D.S.nodes), guessSize), []);
+  assert.equal(pc.lastSeen, '1970-01-01T00:00:00.000Z', 'a device found again is seen again');
+  assert.equal(pc.firstSeen, pc.lastSeen);
+  assert.deepEqual(D.S.nodes.map((n) => isFresh(n.id)), [false, false, false, true, true, true]);
   D.undo();
   assert.equal(JSON.stringify(D.S), before);
+
+  // The next scan's additions replace the marks.
+  importHosts([host('10.0.0.5'), host('10.0.0.8')], '10.0.0.1', new Date(1000));
+  assert.deepEqual(D.S.nodes.map((n) => isFresh(n.id)), [false, false, false, true, true]);
+  importHosts([host('10.0.0.5')], '10.0.0.1', new Date(2000));
+  assert.deepEqual(D.S.nodes.map((n) => isFresh(n.id)), [false, false, false, false, false]);
+  assert.deepEqual([D.S.nodes[3].firstSeen, D.S.nodes[3].lastSeen], ['1970-01-01T00:00:01.000Z', '1970-01-01T00:00:02.000Z']);
 });
 
 test('an empty or missing list still takes a snapshot and says nothing was found', () => {

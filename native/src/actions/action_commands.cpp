@@ -2,6 +2,7 @@
 
 #include "actions/browser_launcher.hpp"
 #include "actions/map_file.hpp"
+#include "actions/picture_file.hpp"
 #include "actions/terminal_launcher.hpp"
 #include "bridge/runtime.hpp"
 #include "platform/documents.hpp"
@@ -25,6 +26,13 @@ void register_action_commands(CommandTable& table, actions::Launcher launcher) {
                    [launcher](const Args& a) { return actions::open_browser(launcher, a.text(0), a.text(1), a.flag(2)); });
     table.add_sync("export_json", {{"json", ArgType::string}},
                    [](const Args& a) { return actions::export_map(platform::documents_folder(), a.text(0)); });
+    // A picture of a large map is some megabytes to decode and write: like a
+    // terminal's wait, it is kept off the window's thread.
+    table.add_task("export_image", {{"format", ArgType::string}, {"data", ArgType::string}},
+                   [](Args a, Runtime& rt) -> asio::awaitable<Answer> {
+                       co_await asio::post(rt.blocking_executor(), asio::use_awaitable);
+                       co_return actions::export_picture(platform::documents_folder(), a.text(0), a.text(1));
+                   });
     table.add_sync("import_json", {},
                    [](const Args&) { return actions::import_map(platform::documents_folder()); });
 }

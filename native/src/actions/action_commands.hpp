@@ -1,5 +1,6 @@
 #pragma once
-// The device actions' commands: open_terminal, open_browser, export_json, import_json.
+// The device actions' commands: open_terminal, open_browser, export_json,
+// export_image, import_json.
 #include "actions/launcher.hpp"
 #include "bridge/command_table.hpp"
 

@@ -7,11 +7,15 @@ namespace zemvo::actions {
 
 std::string path_text(const std::filesystem::path& path) { return text::decode_utf8_lossy(path.string()); }
 
-Answer export_map(const std::optional<std::filesystem::path>& folder, std::string_view text) {
+Answer write_document(const std::optional<std::filesystem::path>& folder, std::string_view name, std::string_view bytes) {
     if (!folder) return fail(unknown_path);
-    const auto path = *folder / map_file_name;
-    if (auto written = platform::replace_file(path, text); !written) return fail(written.error());
+    const auto path = *folder / name;
+    if (auto written = platform::replace_file(path, bytes); !written) return fail(written.error());
     return Json(path_text(path));
+}
+
+Answer export_map(const std::optional<std::filesystem::path>& folder, std::string_view text) {
+    return write_document(folder, map_file_name, text);
 }
 
 Answer import_map(const std::optional<std::filesystem::path>& folder) {

@@ -16,6 +16,12 @@ inline constexpr const char* unknown_path = "unknown path";
 // The path as text the page can show (ill-formed bytes become U+FFFD).
 std::string path_text(const std::filesystem::path& path);
 
+// Writes bytes as the file `name` in folder, with the map file's care (a link
+// followed, anything but a regular file refused, the old content replaced
+// whole or left whole), and answers its path text. No folder: "unknown
+// path"; a failure: the system failure text.
+Answer write_document(const std::optional<std::filesystem::path>& folder, std::string_view name, std::string_view bytes);
+
 // Writes text, byte for byte, as the map file in folder and answers its path
 // text. No folder: "unknown path"; a failure: the system failure text, with
 // the previous map file left whole.

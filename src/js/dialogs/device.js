@@ -13,6 +13,7 @@ import { brSet } from './settings.js';
 import { openDialog, closeDialog, closeOnBackdrop } from './dialogs.js';
 import { hooks } from '../frame/hooks.js';
 import * as T from './device-text.js';
+import { seenMarkup } from './seen.js';
 
 export const FIELDS = [
   ['Name', 'name', 'text'],
@@ -61,6 +62,7 @@ export function devMarkup(n, nodes) {
     `<div class="row"><label for="fVia">Connected via</label><select id="fVia"${router ? ' disabled' : ''}>${via}</select></div>` +
     '<div class="row"><label for="fOn">Online</label><select id="fOn"><option value="yes">Yes</option><option value="no">No</option></select></div>' +
     '<div id="connNote"></div>' +
+    seenMarkup(n) +
     port +
     '<div class="row"><label for="f-notes">Comments</label><textarea id="f-notes" data-k="notes" autocomplete="off" spellcheck="false"></textarea>' +
     iconBtn('data-cp="notes"', 'copy', 'Copy') +

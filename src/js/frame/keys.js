@@ -5,9 +5,10 @@ import { select } from '../map/edit.js';
 import { zoomIn, zoomOut, zoomReset, fitAll } from '../map/zoom.js';
 import { closeDialog, isOpen } from '../dialogs/dialogs.js';
 import { hooks } from './hooks.js';
+import { tidyMap } from '../map/tidy-run.js';
 
-// The five dialogs: device, paste, update, Settings, Clear.
-export const DIALOGS = ['mDev', 'mScan', 'mUpd', 'mSet', 'mClr'];
+// The dialogs: device, paste, update, Settings, Clear, picture.
+export const DIALOGS = ['mDev', 'mScan', 'mUpd', 'mSet', 'mClr', 'mImg'];
 
 export function anyDialogOpen(doc = document) {
   return DIALOGS.some((id) => isOpen(id, doc));
@@ -19,7 +20,7 @@ export function isTyping(el) {
 }
 
 export function closeAll() {
-  for (const id of ['mScan', 'mClr', 'mUpd', 'mSet']) closeDialog(id);
+  for (const id of ['mScan', 'mClr', 'mUpd', 'mSet', 'mImg']) closeDialog(id);
   // The device dialog closes the way its "Done" button does.
   if (isOpen('mDev')) {
     hooks.closeDev();
@@ -35,7 +36,7 @@ export function deleteSelected() {
   save();
 }
 
-const ZOOM_KEYS = { '+': zoomIn, '=': zoomIn, '-': zoomOut, _: zoomOut, 0: zoomReset, f: fitAll, F: fitAll };
+const ZOOM_KEYS = { '+': zoomIn, '=': zoomIn, '-': zoomOut, _: zoomOut, 0: zoomReset, f: fitAll, F: fitAll, t: tidyMap, T: tidyMap };
 
 export function onKey(e) {
   if (e.key === 'Escape') {

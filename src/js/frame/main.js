@@ -21,6 +21,9 @@ import { openDev, closeDev, bindDevice } from '../dialogs/device.js';
 import { bindSettings } from '../dialogs/settings.js';
 import { bindTrace } from '../network/trace.js';
 import { showDevices } from '../map/view.js';
+import { loadFresh, dropFresh } from '../map/fresh.js';
+import { tidyMap } from '../map/tidy-run.js';
+import { bindPicture } from '../dialogs/picture.js';
 
 function wire() {
   hooks.drawLinks = drawLinks;
@@ -31,7 +34,11 @@ function wire() {
   hooks.render = render;
   hooks.syncSnap = syncSnap;
   hooks.checkOne = checkOne;
-  hooks.openDev = openDev;
+  // A device the user has opened is no longer news.
+  hooks.openDev = (id, focus) => {
+    dropFresh(id);
+    openDev(id, focus);
+  };
   hooks.closeDev = closeDev;
   bindLinks(document.getElementById('links'));
   bindCards(document.getElementById('nodes'));
@@ -44,6 +51,8 @@ function wire() {
   bindDevice();
   bindSettings();
   bindTrace();
+  bindPicture();
+  document.getElementById('bTidy').addEventListener('click', tidyMap);
   document.getElementById('bUndo').addEventListener('click', undo);
   // Cards change size when the page's own fonts finish loading (they show in
   // a fallback face first); the lines are drawn between card centres, so they
@@ -71,6 +80,7 @@ function start() {
   // Settings button and leaves storage untouched.
   setTheme(storedTheme(), true);
   load();
+  loadFresh();
   syncSnap();
   buildPalette();
   render();

@@ -5,13 +5,14 @@ import { svgi } from './icons.js';
 import { esc } from '../frame/esc.js';
 import { drawLinks, measureCards, cardSizeKnown } from './links.js';
 import { arrangeChildren } from './arrange.js';
+import { isFresh } from './fresh.js';
 
 
 export const badgeIcon = (on) => svgi(on ? 'check' : 'cross', 'u');
 
 // One card's markup; every text from the document goes through esc.
 export function cardHtml(n, selected = false) {
-  const cls = 'node' + (n.type === 'port' ? ' port' : '') + (selected ? ' sel' : '');
+  const cls = 'node' + (n.type === 'port' ? ' port' : '') + (selected ? ' sel' : '') + (isFresh(n.id) ? ' fresh' : '');
   return (
     `<div class="${cls}" data-id="${esc(n.id)}" data-t="${esc(n.type)}" style="left:${+n.x}px;top:${+n.y}px">` +
     `<div class="badge ${n.on ? 'on' : 'off'}" title="Click to toggle">${badgeIcon(n.on)}</div>` +
@@ -31,6 +32,7 @@ function updateCard(el, n, selected) {
   if (el.style.left !== left) el.style.left = left;
   if (el.style.top !== top) el.style.top = top;
   el.classList.toggle('sel', selected);
+  el.classList.toggle('fresh', isFresh(n.id));
   setBadgeOf(el, n.on);
   const [nm, ip] = el.getElementsByTagName('input');
   if (nm.value !== text(n.name)) nm.value = text(n.name);

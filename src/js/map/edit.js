@@ -7,6 +7,7 @@ import { drawLinks, ctr } from './links.js';
 import { Z } from './zoom.js';
 import { toast } from '../frame/toast.js';
 import { hooks } from '../frame/hooks.js';
+import { dropFresh } from './fresh.js';
 
 const SVGNS = 'http://www.w3.org/2000/svg';
 const $ = (id) => document.getElementById(id);
@@ -41,6 +42,8 @@ export function nodeDown(e, card, n) {
     if (!moved) {
       moved = true;
       snapshot();
+      // A device the user has moved is no longer news.
+      if (dropFresh(n.id)) card.classList.remove('fresh');
     }
     const p = canvasPoint(m);
     n.x = Math.max(0, sn(p.x - gx));

@@ -205,6 +205,10 @@ export function measureCards(cards) {
 
 export const cardSizeKnown = (port) => sizes.has(port ? 'port' : 'dev');
 
+// The size a device's card has on this page, by its kind, also for a device
+// that has no card yet; null until a card of that kind has been measured.
+export const knownCardSize = (n) => sizes.get(n.type === 'port' ? 'port' : 'dev') ?? null;
+
 // For the theme and the fonts, which change every card's size.
 export function forgetCardSizes() {
   sizes.clear();

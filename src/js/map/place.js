@@ -1,7 +1,9 @@
 // Where new devices go: a free spot on a lattice, or the point where a palette
 // entry was dropped.
-import { S, sn, mk, snapshot, save, setSel } from './doc.js';
+import { S, sn, mk, snapshot, save, setSel, DEFAULT_ROUTER } from './doc.js';
 import { hooks } from '../frame/hooks.js';
+import { tidy, placeAdded, guessSize, VIEW } from './tidy.js';
+import { knownCardSize } from './links.js';
 
 // The lattice: rows from the top every 150 px (y below 1700), 150 px steps
 // along each row (x below 2500): 11 rows of 17 candidates.
@@ -36,4 +38,42 @@ export function addAt(type, pos) {
   hooks.render();
   save();
   return rec;
+}
+
+// Card sizes as this page draws them, for devices with or without a card.
+export const pageCardSize = (n) => knownCardSize(n) ?? guessSize(n);
+
+// The part of the map on screen, in screen pixels, or the usual window's.
+export function viewSize() {
+  const wrap = globalThis.document?.getElementById('wrap');
+  return wrap && wrap.clientWidth > 0 ? { w: wrap.clientWidth, h: wrap.clientHeight } : VIEW;
+}
+
+// The map as a fresh start leaves it: only the default router, untouched.
+export function onlyDefaultRouter(nodes = S.nodes) {
+  if (nodes.length !== 1) return false;
+  const r = nodes[0];
+  const blank = ['mac', 'port', 'user', 'pass', 'admin', 'notes', 'det'].every((k) => (r[k] ?? '') === '');
+  return (
+    blank &&
+    r.type === 'router' &&
+    r.name === DEFAULT_ROUTER.name &&
+    r.ip === DEFAULT_ROUTER.ip &&
+    r.x === DEFAULT_ROUTER.x &&
+    r.y === DEFAULT_ROUTER.y &&
+    r.parent == null &&
+    (r.conn ?? 'auto') === 'auto'
+  );
+}
+
+// Positions for the devices a scan added (`added`, a set of records): where
+// Tidy would put them, beneath the device they hang from, moving nothing
+// already placed; or, with `everything`, the whole map tidied.
+export function placeScanned(added, everything = false) {
+  if (added.size === 0 && !everything) return;
+  const pos = everything ? tidy(S.nodes, pageCardSize, viewSize()) : placeAdded(S.nodes, added, pageCardSize);
+  for (const [n, p] of pos) {
+    n.x = Math.max(0, sn(p.x));
+    n.y = Math.max(0, sn(p.y));
+  }
 }

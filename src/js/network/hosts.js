@@ -2,7 +2,8 @@
 // the map: a known address only updates its device, a new one becomes a
 // device whose kind follows what the finder said about it.
 import { S, mk, snapshot, save } from '../map/doc.js';
-import { freeSpot } from '../map/place.js';
+import { placeScanned, onlyDefaultRouter } from '../map/place.js';
+import { setFresh } from '../map/fresh.js';
 import { hooks } from '../frame/hooks.js';
 import { toast } from '../frame/toast.js';
 
@@ -42,9 +43,13 @@ function classify(h, gateway, nodes) {
 // Merges `hosts` into the document with one snapshot; returns how many devices
 // were added (a router that moved to the gateway counts). Entries without an
 // address are passed over: there is nothing to match or show them by.
-export function mergeHosts(hosts, gateway = '') {
+export function mergeHosts(hosts, gateway = '', now = new Date()) {
   snapshot();
   const gw = text(gateway);
+  // A map that is still the fresh start's is arranged whole afterwards.
+  const whole = onlyDefaultRouter(S.nodes);
+  const at = now.toISOString();
+  const added = new Set();
   let count = 0;
   for (const h of Array.isArray(hosts) ? hosts : []) {
     if (h == null || typeof h.ip !== 'string' || h.ip === '') continue;
@@ -54,34 +59,46 @@ export function mergeHosts(hosts, gateway = '') {
       known.on = online;
       if (!known.mac && h.mac) known.mac = h.mac;
       if (text(h.link) !== '') known.det = h.link;
+      seen(known, at);
       continue;
     }
     const c = classify(h, gw, S.nodes);
     if (c.router) {
       Object.assign(c.router, { ip: h.ip, mac: text(h.mac), on: true });
+      seen(c.router, at);
       count += 1;
       continue;
     }
-    const { x, y } = freeSpot(S.nodes);
     const vendor = text(h.vendor);
-    S.nodes.push(
-      mk(c.type, x, y, {
-        ip: h.ip,
-        mac: text(h.mac),
-        on: online,
-        name: c.name,
-        det: text(h.link),
-        notes: vendor ? 'Vendor: ' + vendor : '',
-      }),
-    );
+    // Placed once every device is known, beneath the device it hangs from.
+    const rec = mk(c.type, 0, 0, {
+      ip: h.ip,
+      mac: text(h.mac),
+      on: online,
+      name: c.name,
+      det: text(h.link),
+      notes: vendor ? 'Vendor: ' + vendor : '',
+      firstSeen: at,
+      lastSeen: at,
+    });
+    S.nodes.push(rec);
+    added.add(rec);
     count += 1;
   }
+  placeScanned(added, whole && added.size > 0);
+  setFresh([...added].map((n) => n.id));
   return count;
 }
 
+// When a scan found the device: the first time and the latest.
+function seen(n, at) {
+  if (typeof n.firstSeen !== 'string' || n.firstSeen === '') n.firstSeen = at;
+  n.lastSeen = at;
+}
+
 // The merge as the user sees it: redrawn, saved and announced.
-export function importHosts(hosts, gateway = '') {
-  const count = mergeHosts(hosts, gateway);
+export function importHosts(hosts, gateway = '', now = new Date()) {
+  const count = mergeHosts(hosts, gateway, now);
   hooks.render();
   save();
   toast(addedText(count));

@@ -1,0 +1,20 @@
+#pragma once
+// export_image: the map as a picture, "home-network.svg" or
+// "home-network.png", written beside the map file in the Documents folder.
+#include "bridge/answer.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace zemvo::actions {
+
+inline constexpr const char* unknown_format = "That picture format is not known.";
+inline constexpr const char* bad_picture = "The picture's data is not valid base64.";
+
+// format "svg": data is the SVG text, written as it is; format "png": data is
+// the PNG in base64. Answers the written file's path text; otherwise
+// "unknown path", the system failure text, or one of the texts above.
+Answer export_picture(const std::optional<std::filesystem::path>& folder, std::string_view format, std::string_view data);
+
+}  // namespace zemvo::actions

@@ -1,0 +1,116 @@
+// The map as a picture: one self-contained SVG document of the cards (icon,
+// name, address, status) and the lines between them, in the colours of the
+// current theme, cropped to the devices with a margin. Only the drawing goes
+// in: no password, user name or comment, no script and nothing that loads
+// from elsewhere, so the file opens safely on its own. Pure: the page hands
+// in the colours and the card sizes.
+import { linkIndex, uplink } from './doc.js';
+import { effConn } from './links.js';
+import { ICONS } from './icons.js';
+import { esc } from '../frame/esc.js';
+
+export const PICTURE = { margin: 30, badge: 9, scalePng: 2 };
+// The theme's colours and faces the picture needs, by the page's own names.
+export const ROLES = ['--bg-0', '--bg-2', '--border', '--text-hi', '--text-mid', '--accent', '--accent-2', '--green', '--red', '--radius', '--font', '--mono'];
+
+const f = (v) => Math.round(v * 10) / 10;
+const text = (v) => (v == null ? '' : String(v));
+
+// Cards show as much of a name as fits; the picture cuts it the same way.
+export function fitText(value, width, px) {
+  const chars = [...text(value)];
+  const room = Math.max(1, Math.floor(width / (px * 0.55)));
+  return chars.length <= room ? chars.join('') : chars.slice(0, room - 1).join('') + '…';
+}
+
+// `theme`: ROLES → value; `size(n)`: the card's {w, h}.
+export function mapSvg(nodes, theme, size) {
+  const c = (k) => text(theme[k]).trim();
+  const m = PICTURE.margin;
+  let x0 = Infinity;
+  let y0 = Infinity;
+  let x1 = -Infinity;
+  let y1 = -Infinity;
+  for (const n of nodes) {
+    const s = size(n);
+    x0 = Math.min(x0, +n.x - PICTURE.badge);
+    y0 = Math.min(y0, +n.y - PICTURE.badge);
+    x1 = Math.max(x1, +n.x + s.w);
+    y1 = Math.max(y1, +n.y + s.h);
+  }
+  if (x0 === Infinity) x0 = y0 = x1 = y1 = 0;
+  const ox = m - x0;
+  const oy = m - y0;
+  const W = Math.ceil(x1 - x0 + 2 * m);
+  const H = Math.ceil(y1 - y0 + 2 * m);
+  const radius = parseFloat(c('--radius')) || 6;
+  const style =
+    `.ic{fill:none;stroke:${c('--accent')};stroke-width:2.6;stroke-linecap:round;stroke-linejoin:round}` +
+    `.ic .b{stroke:${c('--accent-2')}}.ic .f{fill:${c('--accent-2')};stroke:none}` +
+    `.u{fill:none;stroke-width:5;stroke-linecap:round;stroke-linejoin:round}` +
+    `.nm{font:700 14px ${c('--font')};fill:${c('--text-hi')};text-anchor:middle}` +
+    `.ip{font:12.5px ${c('--mono')};fill:${c('--text-mid')};text-anchor:middle}` +
+    `.lb{font:600 12.5px ${c('--font')};fill:${c('--text-mid')};text-anchor:middle}`;
+  const ix = linkIndex(nodes);
+  const centre = (n) => {
+    const s = size(n);
+    return { x: +n.x + ox + s.w / 2, y: +n.y + oy + s.h / 2 };
+  };
+  let lines = '';
+  for (const n of nodes) {
+    const u = uplink(n, ix);
+    if (!u) continue;
+    const a = centre(n);
+    const b = centre(u);
+    const col = n.on ? c('--green') : c('--red');
+    const seg = `x1="${f(a.x)}" y1="${f(a.y)}" x2="${f(b.x)}" y2="${f(b.y)}"`;
+    if (effConn(n, ix) === 'wired') lines += `<line ${seg} stroke="${col}" stroke-width="2"/>`;
+    else
+      lines +=
+        `<line ${seg} stroke="${col}" stroke-width="1.5" opacity=".28"/>` +
+        `<line ${seg} stroke="${col}" stroke-width="3.6" stroke-linecap="round" stroke-dasharray="0.1 10"/>`;
+    const port = text(n.port);
+    if (port !== '') {
+      const mx = (a.x + b.x) / 2;
+      const my = (a.y + b.y) / 2;
+      const w = [...port].length * 6.6 + 12;
+      lines +=
+        `<rect x="${f(mx - w / 2)}" y="${f(my - 10)}" width="${f(w)}" height="20" rx="5" fill="${c('--bg-0')}" stroke="${col}"/>` +
+        `<text class="lb" x="${f(mx)}" y="${f(my + 4)}">${esc(port)}</text>`;
+    }
+  }
+  let cards = '';
+  for (const n of nodes) {
+    const s = size(n);
+    const x = +n.x + ox;
+    const y = +n.y + oy;
+    const port = n.type === 'port';
+    const icon = port ? 32 : 50;
+    const icons = Object.hasOwn(ICONS, n.type) ? ICONS[n.type] : '';
+    const iy = y + (port ? 6 : 10) + 2;
+    const nameY = iy + icon + 4 + 16;
+    cards +=
+      `<g><rect x="${f(x + 0.5)}" y="${f(y + 0.5)}" width="${f(s.w - 1)}" height="${f(s.h - 1)}" rx="${radius}" ` +
+      `fill="${c('--bg-2')}" stroke="${c('--border')}"${port ? ' stroke-dasharray="4 3"' : ''}/>` +
+      `<svg class="ic" x="${f(x + (s.w - icon) / 2)}" y="${f(iy)}" width="${icon}" height="${icon}" viewBox="0 0 48 48">${icons}</svg>` +
+      `<text class="nm" x="${f(x + s.w / 2)}" y="${f(nameY)}">${esc(fitText(n.name, s.w - 12, 14))}</text>` +
+      `<text class="ip" x="${f(x + s.w / 2)}" y="${f(nameY + 19)}">${esc(fitText(n.ip, s.w - 12, 12.5))}</text>`;
+    if (!port) {
+      const bx = x - PICTURE.badge + 11;
+      const by = y - PICTURE.badge + 11;
+      const mark = n.on ? ICONS.check : ICONS.cross;
+      cards +=
+        `<circle cx="${f(bx)}" cy="${f(by)}" r="10" fill="${n.on ? c('--green') : c('--red')}" stroke="${c('--bg-0')}" stroke-width="2"/>` +
+        `<svg class="u" x="${f(bx - 6)}" y="${f(by - 6)}" width="12" height="12" viewBox="0 0 48 48" stroke="${n.on ? '#04121a' : '#ffffff'}">${mark}</svg>`;
+    }
+    cards += '</g>';
+  }
+  return (
+    `<svg xmlns="http://www.w3.org/2000/svg" width="${W}" height="${H}" viewBox="0 0 ${W} ${H}">` +
+    `<title>Home network</title><style>${esc(style)}</style>` +
+    `<rect width="${W}" height="${H}" fill="${c('--bg-0')}"/>` +
+    lines +
+    cards +
+    '</svg>'
+  );
+}

@@ -1,0 +1,536 @@
+// Arranging the map as a tree: every device below the device its line goes
+// to (its uplink), with its own devices grouped under it, and siblings in the
+// left-to-right order they have now.
+//
+// Lines run straight from card centre to card centre, so a flat row of
+// thirteen devices under a router would send the outer lines through the
+// cards beside them. A parent's children therefore hang in a shallow bowl:
+// the outer ones higher, each inner one just deep enough that every line to
+// a device further out passes above it. Subtrees hang below their own card,
+// inside their own column, so no line from above enters them.
+//
+// Pure: the records and their card sizes in, positions out.
+import { linkIndex, uplink } from './doc.js';
+
+export const TIDY = {
+  gapX: 24, // between neighbouring columns
+  gapY: 40, // between a card and the top of the cards under it
+  clear: 12, // the least room between a line and a card it passes
+  margin: 60, // the arrangement's top-left corner on the canvas
+  bandGap: 80, // between the router trees and the row of devices hanging from none
+};
+// The view the arrangement is made to fit when none is given: a 1600 × 1000
+// window less the header, the palette and the scroll bars.
+export const VIEW = { w: 1400, h: 942 };
+const FIT_LIMITS = { min: 0.3, max: 1.25, margin: 60 };
+// The widest a row of siblings may grow before it wraps, tried in turn.
+const ROW_WIDTHS = [1400, 1800, 2200, 2600, 3200, 3800, 4600, 5600, Infinity];
+const SUB_WIDTH = 1000;
+
+export const GUESS = { dev: { w: 136, h: 118 }, port: { w: 96, h: 82 } };
+export const guessSize = (n) => (n.type === 'port' ? GUESS.port : GUESS.dev);
+
+const centreX = (n, size) => +n.x + size(n).w / 2;
+
+// Parent → children by the drawn links, the roots (no uplink), and the
+// devices caught in a loop of parents, each of which becomes a root so that
+// everything is placed exactly once.
+export function treeOf(nodes) {
+  const ix = linkIndex(nodes);
+  const kids = new Map(nodes.map((n) => [n, []]));
+  const ups = new Map();
+  for (const n of nodes) {
+    const u = uplink(n, ix);
+    ups.set(n, u);
+    if (u && kids.has(u)) kids.get(u).push(n);
+  }
+  const roots = new Set();
+  const reached = new Set();
+  const walk = (r) => {
+    const stack = [r];
+    while (stack.length) {
+      const n = stack.pop();
+      if (reached.has(n)) continue;
+      reached.add(n);
+      for (const k of kids.get(n)) stack.push(k);
+    }
+  };
+  for (const n of nodes) {
+    if (ups.get(n) && kids.has(ups.get(n))) continue;
+    roots.add(n);
+    walk(n);
+  }
+  for (const n of nodes) {
+    if (reached.has(n)) continue;
+    roots.add(n);
+    walk(n);
+  }
+  return { kids, ups, roots };
+}
+
+// Each device's children in their order on the map now, the Free Ports
+// among them apart; worked out once for all the widths tried.
+function families(tree, size, kidsOf = (n) => tree.kids.get(n)) {
+  const memo = new Map();
+  return (n) => {
+    let f = memo.get(n);
+    if (f) return f;
+    const kids = kidsOf(n)
+      .filter((k) => !tree.roots.has(k))
+      .sort((a, b) => centreX(a, size) - centreX(b, size) || +a.y - +b.y);
+    const leafPort = (k) => k.type === 'port' && !tree.kids.get(k).some((c) => !tree.roots.has(c));
+    f = { ports: kids.filter(leafPort), rest: kids.filter((k) => !leafPort(k)) };
+    memo.set(n, f);
+    return f;
+  };
+}
+
+// A laid-out subtree: card centres relative to its top card's centre, its
+// extent, and its head (the card with the Free Ports beside it), whose
+// outline the lines from above must clear. `core` is the extent without the
+// ports and `ports` how many items after the first are ports, so that the
+// parent can move them to the other side.
+const union = (a, b) => ({
+  x0: Math.min(a.x0, b.x0),
+  y0: Math.min(a.y0, b.y0),
+  x1: Math.max(a.x1, b.x1),
+  y1: Math.max(a.y1, b.y1),
+});
+
+function cardBox(s, cx, cy) {
+  return { x0: cx - s.w / 2, y0: cy - s.h / 2, x1: cx + s.w / 2, y1: cy + s.h / 2 };
+}
+
+function blockOf(n, ctx, level = 0) {
+  const { size } = ctx;
+  const { gapX, gapY, clear } = TIDY;
+  const rowWidth = level === 0 ? ctx.rowWidth : ctx.subWidth;
+  const s = size(n);
+  const items = [[n, 0, 0]];
+  const card = cardBox(s, 0, 0);
+  const { ports, rest } = ctx.family(n);
+
+  // Free Ports stand beside the card, on the side away from the line that
+  // comes in from the uplink (the parent turns them round when that is the
+  // left), in a column rising from just above the card's centre: the lines
+  // to the devices below all leave that centre downwards and so pass under
+  // them.
+  let head = card;
+  let rise = clear;
+  let widest = 0;
+  for (const p of ports) widest = Math.max(widest, size(p).w);
+  for (const p of ports) {
+    const ps = size(p);
+    const cx = s.w / 2 + gapX + widest / 2;
+    const cy = -(rise + ps.h / 2);
+    rise += ps.h + gapY / 2;
+    items.push([p, cx, cy]);
+    head = union(head, cardBox(ps, cx, cy));
+  }
+  let core = card;
+  if (rest.length) {
+    let blocks = rest.map((k) => blockOf(k, ctx, level + 1));
+    const total = blocks.reduce((w, b) => w + b.x1 - b.x0 + gapX, -gapX);
+    if (total > rowWidth && ctx.stack > 1) blocks = stackLeaves(blocks, ctx.stack);
+    const rows = [];
+    let row = [];
+    let width = 0;
+    for (const b of blocks) {
+      const w = b.x1 - b.x0;
+      if (row.length && width + gapX + w > rowWidth) {
+        ctx.wrapped = true;
+        rows.push(row);
+        row = [];
+        width = 0;
+      }
+      width += (row.length ? gapX : 0) + w;
+      row.push(b);
+    }
+    rows.push(row);
+
+    let top = head.y1 + gapY;
+    for (let r of rows) {
+      // A child left of this card takes its line from the right.
+      r = r.map((b, i) => (i < (r.length - 1) / 2 ? turned(b) : b));
+      const cx = [];
+      let cursor = 0;
+      for (const b of r) {
+        cx.push(cursor - b.x0);
+        cursor += b.x1 - b.x0 + gapX;
+      }
+      const shift = -(cx[0] + cx[cx.length - 1]) / 2;
+      for (let i = 0; i < cx.length; i++) cx[i] += shift;
+      const depth = r.map((b) => top - b.head.y0);
+      // Once the children wrap, the lines to the later rows cross the
+      // earlier ones whatever their shape, so only a single row is bowed.
+      if (rows.length === 1) {
+        bowl(r, cx, depth, 1);
+        bowl(r, cx, depth, -1);
+      }
+      let bottom = top;
+      r.forEach((b, i) => {
+        for (const [m, x, y] of b.items) items.push([m, x + cx[i], y + depth[i]]);
+        core = union(core, { x0: b.x0 + cx[i], y0: b.y0 + depth[i], x1: b.x1 + cx[i], y1: b.y1 + depth[i] });
+        bottom = Math.max(bottom, b.y1 + depth[i]);
+      });
+      top = bottom + gapY;
+    }
+  }
+  return { items, ...union(core, head), head, core, card, ports: ports.length };
+}
+
+// The same block with its Free Ports on the other side of its card (the
+// card is centred on the block's origin, so its head is simply mirrored).
+function turned(b) {
+  if (!b.ports) return b;
+  const items = b.items.map((it, i) => (i >= 1 && i <= b.ports ? [it[0], -it[1], it[2]] : it));
+  const head = { x0: -b.head.x1, x1: -b.head.x0, y0: b.head.y0, y1: b.head.y1 };
+  return { ...b, items, head, ...union(b.core, head) };
+}
+
+// Once a parent's children must wrap, their lines cross the earlier rows
+// anyway; there the room is spent better by standing each run of childless
+// siblings in columns of `stack` (read down, then across) than by leaving
+// the space under them empty beside a sibling's taller subtree.
+function stackLeaves(blocks, stack) {
+  const out = [];
+  let run = [];
+  const flush = () => {
+    for (let i = 0; i < run.length; i += stack) {
+      const col = run.slice(i, i + stack);
+      const items = [];
+      const box = { x0: Infinity, x1: -Infinity, y0: col[0].y0, y1: 0 };
+      let y = 0;
+      col.forEach((b, j) => {
+        if (j > 0) y += col[j - 1].y1 - b.y0 + TIDY.gapY / 2;
+        items.push([b.items[0][0], 0, y]);
+        box.x0 = Math.min(box.x0, b.x0);
+        box.x1 = Math.max(box.x1, b.x1);
+        box.y1 = y + b.y1;
+      });
+      out.push({ items, ...box, head: col[0].head });
+    }
+    run = [];
+  };
+  for (const b of blocks) {
+    if (b.items.length === 1) run.push(b);
+    else {
+      flush();
+      out.push(b);
+    }
+  }
+  flush();
+  return out;
+}
+
+// Deepens the children on one side of the parent (dir 1: right, -1: left),
+// from the outermost inwards, so that the line from the parent's centre to
+// every child further out passes above each child's head with room to
+// spare, and no child is higher than one further out (so the lines also
+// clear whatever hangs below the inner children).
+function bowl(row, cx, depth, dir) {
+  const { clear } = TIDY;
+  let slope = 0;
+  let deepest = -Infinity;
+  for (let k = 0; k < row.length; k++) {
+    const i = dir > 0 ? row.length - 1 - k : k;
+    const x = dir * cx[i];
+    if (x < -0.5) continue;
+    const h = row[i].head;
+    const inner = dir > 0 ? h.x1 : -h.x0;
+    const need = -h.y0 + clear + (x + inner + clear) * slope;
+    depth[i] = Math.max(depth[i], deepest, need);
+    deepest = depth[i];
+    if (x > 0.5) slope = Math.max(slope, depth[i] / x);
+  }
+}
+
+// Lays out every tree: the router trees side by side in one band, the trees
+// hanging from no router in a band of their own below. Centres, relative.
+function arrange(nodes, size, rowWidth, subWidth = rowWidth, stack = 1, tree = treeOf(nodes), family = families(tree, size)) {
+  const ctx = { size, family, rowWidth, subWidth, stack, wrapped: false };
+  const order = [...tree.roots].sort((a, b) => centreX(a, size) - centreX(b, size) || +a.y - +b.y);
+  const routers = order.filter((n) => n.type === 'router' && !tree.ups.get(n));
+  const loose = order.filter((n) => !routers.includes(n));
+  const centres = new Map();
+  let top = 0;
+  for (const band of [routers, loose]) {
+    if (band.length === 0) continue;
+    let x = 0;
+    let rowTop = top;
+    let bottom = top;
+    for (const r of band) {
+      const b = blockOf(r, ctx);
+      const w = b.x1 - b.x0;
+      if (x > 0 && x + w > rowWidth) {
+        ctx.wrapped = true;
+        x = 0;
+        rowTop = bottom + TIDY.gapY;
+      }
+      const ox = x - b.x0;
+      const oy = rowTop - b.y0;
+      for (const [m, dx, dy] of b.items) centres.set(m, { x: ox + dx, y: oy + dy });
+      x += w + TIDY.gapX * 2;
+      bottom = Math.max(bottom, oy + b.y1);
+    }
+    top = bottom + TIDY.bandGap;
+  }
+  return { centres, wrapped: ctx.wrapped };
+}
+
+// Top-left corners from centres, the whole moved so that its box starts at
+// the margin.
+function corners(centres, size) {
+  let x0 = Infinity;
+  let y0 = Infinity;
+  for (const [n, c] of centres) {
+    const s = size(n);
+    x0 = Math.min(x0, c.x - s.w / 2);
+    y0 = Math.min(y0, c.y - s.h / 2);
+  }
+  const out = new Map();
+  for (const [n, c] of centres) {
+    const s = size(n);
+    out.set(n, { x: c.x - s.w / 2 - x0 + TIDY.margin, y: c.y - s.h / 2 - y0 + TIDY.margin });
+  }
+  return out;
+}
+
+// The zoom at which Fit shows every card of the arrangement in `view`,
+// before it is held to the zoom limits.
+export function fitZoom(pos, size, view = VIEW) {
+  let x0 = Infinity;
+  let y0 = Infinity;
+  let x1 = -Infinity;
+  let y1 = -Infinity;
+  for (const [n, p] of pos) {
+    const s = size(n);
+    x0 = Math.min(x0, p.x);
+    y0 = Math.min(y0, p.y);
+    x1 = Math.max(x1, p.x + s.w);
+    y1 = Math.max(y1, p.y + s.h);
+  }
+  if (x0 === Infinity) return 1;
+  const m = 2 * FIT_LIMITS.margin;
+  return Math.min(view.w / (x1 - x0 + m), view.h / (y1 - y0 + m));
+}
+
+// Whether the segment a–b passes through the rectangle (Liang–Barsky).
+export function segmentHitsBox(a, b, r) {
+  let t0 = 0;
+  let t1 = 1;
+  const dx = b.x - a.x;
+  const dy = b.y - a.y;
+  const edges = [
+    [-dx, a.x - r.x0],
+    [dx, r.x1 - a.x],
+    [-dy, a.y - r.y0],
+    [dy, r.y1 - a.y],
+  ];
+  for (const [p, q] of edges) {
+    if (p === 0) {
+      if (q < 0) return false;
+      continue;
+    }
+    const t = q / p;
+    if (p < 0) t0 = Math.max(t0, t);
+    else t1 = Math.min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// The lines that pass through a card they do not join, as [device, card]
+// pairs, for the positions `pos` (top-left corners by record).
+export function linksThroughCards(nodes, pos, size) {
+  const ix = linkIndex(nodes);
+  const boxes = nodes.map((n) => {
+    const p = pos.get(n);
+    const s = size(n);
+    return p ? { n, x0: p.x, y0: p.y, x1: p.x + s.w, y1: p.y + s.h } : null;
+  });
+  const centre = (n) => {
+    const p = pos.get(n);
+    const s = size(n);
+    return { x: p.x + s.w / 2, y: p.y + s.h / 2 };
+  };
+  const hits = [];
+  for (const n of nodes) {
+    const u = uplink(n, ix);
+    if (!u || !pos.has(n) || !pos.has(u)) continue;
+    const a = centre(n);
+    const b = centre(u);
+    const lx0 = Math.min(a.x, b.x);
+    const lx1 = Math.max(a.x, b.x);
+    const ly0 = Math.min(a.y, b.y);
+    const ly1 = Math.max(a.y, b.y);
+    for (const r of boxes) {
+      if (!r || r.n === n || r.n === u) continue;
+      if (r.x1 < lx0 || r.x0 > lx1 || r.y1 < ly0 || r.y0 > ly1) continue;
+      if (segmentHitsBox(a, b, r)) hits.push([n, r.n]);
+    }
+  }
+  return hits;
+}
+
+// The arrangement: a top-left corner for every record. Rows of siblings
+// wrap at the widest width that still lets Fit show the whole map at the
+// smallest zoom; of those, the one whose lines pass through the fewest
+// cards, then the one that fits at the largest zoom. Only a map too large
+// for that (some hundreds of devices) narrows the rows below the top level
+// and stands childless siblings in columns.
+export function tidy(nodes, size = guessSize, view = VIEW) {
+  let best = null;
+  const through = (c) => (c.through ??= linksThroughCards(nodes, c.pos, size).length);
+  const tree = treeOf(nodes);
+  const family = families(tree, size);
+  const consider = (w, sub, stack, byFit = false) => {
+    const { centres, wrapped } = arrange(nodes, size, w, sub, stack, tree, family);
+    const pos = corners(centres, size);
+    const fit = Math.min(FIT_LIMITS.max, fitZoom(pos, size, view));
+    const c = { pos, fit, fits: fit >= FIT_LIMITS.min, through: null };
+    if (!best || (c.fits && !best.fits)) best = c;
+    else if (c.fits === best.fits) {
+      if (!c.fits || byFit) {
+        if (c.fit > best.fit) best = c;
+      } else if (through(c) < through(best) || (through(c) === through(best) && c.fit > best.fit)) best = c;
+    }
+    return wrapped;
+  };
+  for (const w of ROW_WIDTHS) {
+    // Nothing wrapped: every wider row gives the same arrangement.
+    if (!consider(w, w, 1)) break;
+  }
+  // So large a map has lines through cards whatever is done; there the
+  // largest zoom decides.
+  if (!best.fits) for (const w of ROW_WIDTHS.slice(-4, -1)) for (const stack of [2, 3]) consider(w, SUB_WIDTH, stack, true);
+  return best.pos;
+}
+
+// Where devices just added go without moving any device already placed:
+// the new devices hanging from one placed device are arranged under it as
+// Tidy would arrange them there, and then lowered, as a group, until none of
+// their cards touches a placed card and no line, old or new, passes through a
+// card it does not join. New devices that hang from nothing placed are
+// arranged as a map of their own to the right of the rest. `added` is the
+// set of new records; answers a top-left corner for each of them.
+//
+// Lowered in steps, and at each depth also tried a card's width or two to
+// either side, for a device already standing right under the uplink.
+export const PLACE_STEP = 20;
+const PLACE_TRIES = 200;
+const PLACE_SIDE_STEP = 160;
+const PLACE_SIDEWAYS = [0, 1, -1, 2, -2, 3, -3];
+
+export function placeAdded(nodes, added, size = guessSize) {
+  const tree = treeOf(nodes);
+  const placed = nodes.filter((n) => !added.has(n));
+  const pos = new Map(placed.map((n) => [n, { x: +n.x, y: +n.y }]));
+  const out = new Map();
+  const groups = new Map();
+  for (const n of nodes) {
+    if (!added.has(n)) continue;
+    const u = tree.ups.get(n);
+    if (u && added.has(u) && !tree.roots.has(n)) continue;
+    const key = u && !added.has(u) && !tree.roots.has(n) ? u : null;
+    if (!groups.has(key)) groups.set(key, []);
+    groups.get(key).push(n);
+  }
+  for (const [u, kids] of groups) {
+    let centres;
+    if (u) {
+      // Only the new devices hang from the placed one here; its own card
+      // stays where it is.
+      const family = families(tree, size, (m) => (m === u ? kids : tree.kids.get(m)));
+      const ctx = { size, family, rowWidth: ROW_WIDTHS[2], subWidth: ROW_WIDTHS[2], stack: 1 };
+      const b = blockOf(u, ctx);
+      const s = size(u);
+      const ux = +u.x + s.w / 2;
+      const uy = +u.y + s.h / 2;
+      centres = b.items.filter(([m]) => m !== u).map(([m, x, y]) => [m, ux + x, uy + y]);
+      // A device near the canvas's left edge has no room for the half of
+      // the group left of it; the group moves right just enough.
+      let left = Infinity;
+      for (const [m, x] of centres) left = Math.min(left, x - size(m).w / 2);
+      const dx = Math.max(0, TIDY.margin / 2 - left);
+      centres = centres.map(([m, x, y]) => [m, x + dx, y]);
+    } else {
+      const sub = nodes.filter((n) => added.has(n) && kidsOfAny(n, kids, tree));
+      const c = arrange(sub, size, ROW_WIDTHS[2]).centres;
+      let right = 0;
+      let top = Infinity;
+      for (const [n, p] of pos) {
+        right = Math.max(right, p.x + size(n).w);
+        top = Math.min(top, p.y);
+      }
+      if (top === Infinity) top = TIDY.margin;
+      let x0 = Infinity;
+      let y0 = Infinity;
+      for (const [n, p] of c) {
+        x0 = Math.min(x0, p.x - size(n).w / 2);
+        y0 = Math.min(y0, p.y - size(n).h / 2);
+      }
+      const dx = (pos.size ? right + TIDY.bandGap : TIDY.margin) - x0;
+      centres = [...c].map(([n, p]) => [n, p.x + dx, p.y + top - y0]);
+    }
+    let best = null;
+    search: for (let k = 0; k < PLACE_TRIES; k++) {
+      for (const side of PLACE_SIDEWAYS) {
+        const dx = side * PLACE_SIDE_STEP;
+        const dy = k * PLACE_STEP;
+        const trial = new Map(
+          centres.map(([m, x, y]) => [m, { x: Math.max(0, x + dx - size(m).w / 2), y: y + dy - size(m).h / 2 }]),
+        );
+        const bad = conflicts(nodes, pos, trial, size);
+        if (!best || bad < best.bad) best = { trial, bad };
+        if (bad === 0) break search;
+      }
+    }
+    for (const [m, p] of best.trial) {
+      out.set(m, p);
+      pos.set(m, p);
+    }
+  }
+  return out;
+}
+
+// The devices of `roots`' trees, for a map of their own.
+function kidsOfAny(n, roots, tree) {
+  for (let cur = n, i = 0; cur && i <= tree.kids.size; cur = tree.ups.get(cur), i++) {
+    if (roots.includes(cur)) return true;
+    if (tree.roots.has(cur)) return false;
+  }
+  return false;
+}
+
+// How many ways the new cards `trial` clash with the cards in `pos`: a card
+// on a card (with a gap's room), or a line through a card it does not join.
+function conflicts(nodes, pos, trial, size) {
+  const gap = TIDY.gapX / 2;
+  const box = (n, p, g = 0) => ({ x0: p.x - g, y0: p.y - g, x1: p.x + size(n).w + g, y1: p.y + size(n).h + g });
+  const over = (a, b) => a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+  let bad = 0;
+  for (const [m, p] of trial) {
+    const a = box(m, p, gap);
+    for (const [n, q] of pos) if (over(a, box(n, q))) bad++;
+  }
+  const all = new Map([...pos, ...trial]);
+  const ix = linkIndex(nodes);
+  const centre = (n) => {
+    const p = all.get(n);
+    return { x: p.x + size(n).w / 2, y: p.y + size(n).h / 2 };
+  };
+  for (const n of nodes) {
+    const u = uplink(n, ix);
+    if (!u || !all.has(n) || !all.has(u)) continue;
+    const fresh = trial.has(n) || trial.has(u);
+    const a = centre(n);
+    const b = centre(u);
+    // A new line against every card; an old line against the new cards.
+    for (const [m, p] of fresh ? all : trial) {
+      if (m === n || m === u) continue;
+      if (segmentHitsBox(a, b, box(m, p, TIDY.clear / 2))) bad++;
+    }
+  }
+  return bad;
+}

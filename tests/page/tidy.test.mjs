@@ -1,0 +1,122 @@
+// The arrangement on its own: the maps people have, checked for cards on
+// cards, lines through cards, devices above their uplink, the order of
+// siblings and the zoom Fit will need.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { tidy, linksThroughCards, fitZoom, guessSize, placeAdded, TIDY } from '../../src/js/map/tidy.js';
+import { linkIndex, uplink } from '../../src/js/map/doc.js';
+import { bigMap } from '../../bench/big-map.mjs';
+
+const rec = (id, type, x, y, extra = {}) => ({ id, type, name: id, ip: '', x, y, on: true, parent: null, conn: 'auto', ...extra });
+
+// One router and thirteen devices straight under it, where Auto trace used
+// to leave them: on one row with the router.
+const home = () => [rec('r', 'router', 1100, 80), ...Array.from({ length: 13 }, (_, i) => rec('d' + i, i % 2 ? 'phone' : 'pc', 60 + 150 * i, 60))];
+// Router → switch → PCs (and a Free Port), router → access point → phones, and a TV.
+const tree = () => [
+  rec('r', 'router', 600, 60),
+  rec('s', 'switch', 300, 200),
+  rec('a', 'ap', 900, 200),
+  ...[3, 1, 0, 2].map((i) => rec('p' + i, 'pc', 100 + i * 150, 400, { parent: 's' })),
+  ...[0, 1, 2, 3, 4].map((i) => rec('f' + i, 'phone', 700 + i * 150, 400, { parent: 'a' })),
+  rec('t', 'tv', 1500, 60),
+  rec('q', 'port', 0, 0, { parent: 's' }),
+];
+// No router: a switch with its PCs and two devices hanging from nothing, and
+// two devices whose parents name each other.
+const loose = () => [
+  rec('s', 'switch', 500, 500),
+  rec('p1', 'pc', 0, 0, { parent: 's' }),
+  rec('p2', 'pc', 100, 0, { parent: 's' }),
+  rec('x', 'tv', 900, 0),
+  rec('y', 'nas', 300, 0),
+];
+const looped = () => [rec('r', 'router', 0, 0), rec('k', 'pc', 0, 0), rec('a', 'pc', 0, 0, { parent: 'b' }), rec('b', 'pc', 0, 0, { parent: 'a' })];
+
+const box = (n, p) => ({ x0: p.x, y0: p.y, x1: p.x + guessSize(n).w, y1: p.y + guessSize(n).h });
+
+function overlaps(nodes, pos) {
+  const out = [];
+  nodes.forEach((a, i) =>
+    nodes.slice(i + 1).forEach((b) => {
+      const p = box(a, pos.get(a));
+      const q = box(b, pos.get(b));
+      if (p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1) out.push([a.id, b.id]);
+    }),
+  );
+  return out;
+}
+
+// Devices whose card does not start below their uplink's card (Free Ports
+// stand beside theirs).
+function notBelow(nodes, pos) {
+  const ix = linkIndex(nodes);
+  return nodes.filter((n) => {
+    const u = uplink(n, ix);
+    return u && n.type !== 'port' && pos.get(n).y < box(u, pos.get(u)).y1;
+  }).map((n) => n.id);
+}
+
+const MAPS = [
+  { name: 'a home of fourteen', nodes: home, through: 0, fit: 0.5 },
+  { name: 'switch and access point trees', nodes: tree, through: 0, fit: 0.5 },
+  { name: 'no router', nodes: loose, through: 0, fit: 0.5 },
+  // In a loop one device must stand above the other it hangs from.
+  { name: 'a loop of parents', nodes: looped, through: 0, fit: 0.5, above: ['a'] },
+  { name: 'a full /24', nodes: () => bigMap().nodes, through: null, fit: 0.3 },
+];
+
+test('every map: no card on a card, every device below its uplink, in view at the zoom it needs', () => {
+  for (const m of MAPS) {
+    const nodes = m.nodes();
+    const pos = tidy(nodes);
+    assert.equal(pos.size, nodes.length, m.name);
+    assert.deepEqual(overlaps(nodes, pos), [], m.name);
+    assert.deepEqual(notBelow(nodes, pos), m.above ?? [], m.name);
+    if (m.through !== null) assert.deepEqual(linksThroughCards(nodes, pos, guessSize).map(([a, b]) => a.id + '>' + b.id), [], m.name);
+    assert.ok(fitZoom(pos, guessSize) >= m.fit, `${m.name}: fits at ${fitZoom(pos, guessSize)}`);
+    const xs = [...pos.values()].map((p) => p.x);
+    const ys = [...pos.values()].map((p) => p.y);
+    assert.deepEqual([Math.min(...xs), Math.min(...ys)], [TIDY.margin, TIDY.margin], `${m.name}: starts at the margin`);
+  }
+});
+
+test('siblings keep their left-to-right order and a Free Port stays beside its switch', () => {
+  const nodes = tree();
+  const pos = tidy(nodes);
+  const at = (id) => pos.get(nodes.find((n) => n.id === id));
+  const order = (ids) => ids.slice().sort((a, b) => at(a).x - at(b).x);
+  assert.deepEqual(order(['p3', 'p1', 'p0', 'p2']), ['p0', 'p1', 'p2', 'p3']);
+  assert.deepEqual(order(['f4', 'f2', 'f0', 'f3', 'f1']), ['f0', 'f1', 'f2', 'f3', 'f4']);
+  assert.deepEqual(order(['s', 'a', 't']), ['s', 'a', 't']);
+  // Level with the switch card, one gap to its side.
+  const s = box({ type: 'switch' }, at('s'));
+  const q = box({ type: 'port' }, at('q'));
+  assert.ok(q.y1 > s.y0 && q.y0 < s.y1, 'beside, not above or below');
+  assert.ok(q.x1 + TIDY.gapX === s.x0 || s.x1 + TIDY.gapX === q.x0, 'next to it');
+});
+
+test('devices hanging from no router, and a loop of parents, get a row of their own below the router tree', () => {
+  const nodes = looped();
+  const pos = tidy(nodes);
+  const [r, k, a, b] = nodes.map((n) => box(n, pos.get(n)));
+  assert.ok(k.y0 > r.y1);
+  assert.ok(Math.min(a.y0, b.y0) >= k.y1 + TIDY.gapY, 'below the router tree');
+  // Within a map without a router, the switch keeps its PCs under it.
+  const free = loose();
+  const fp = tidy(free);
+  const [s, p1, p2] = free.map((n) => box(n, fp.get(n)));
+  assert.ok(p1.y0 > s.y1 && p2.y0 > s.y1);
+});
+
+test('placing a scan\'s devices beneath a router near the left edge keeps them on the canvas and clear of the map', () => {
+  const nodes = [rec('r', 'router', 0, 0), rec('old', 'nas', 0, 300)];
+  const added = new Set(Array.from({ length: 9 }, (_, i) => rec('n' + i, 'phone', 0, 0)));
+  nodes.push(...added);
+  const pos = placeAdded(nodes, added);
+  assert.equal(pos.size, 9);
+  const all = new Map([[nodes[0], { x: 0, y: 0 }], [nodes[1], { x: 0, y: 300 }], ...pos]);
+  assert.ok([...pos.values()].every((p) => p.x >= 0 && p.y >= box(nodes[0], all.get(nodes[0])).y1));
+  assert.deepEqual(overlaps(nodes, all), []);
+  assert.deepEqual(linksThroughCards(nodes, all, guessSize), []);
+});
