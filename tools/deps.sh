@@ -15,7 +15,7 @@ PACKAGES=(
   iproute2 iputils-ping xdg-utils
   # test
   libgtest-dev libgmock-dev chromium firefox-esr webkit2gtk-driver xvfb xauth x11-utils openbox
-  nftables openssl procps
+  nftables openssl procps python3
   desktop-file-utils appstream
   # test: the terminals whose argument forms are tried on the real programs
   dbus-daemon xterm zutty xfce4-terminal lxterminal sakura kitty alacritty

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/thread_pool.hpp>
+
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <thread>
 
 namespace zemvo::discovery {
 namespace {
@@ -56,6 +60,30 @@ TEST(LookupHostName, AsksTheResolverOnlyForIPAddresses) {
 
     NameResolver failing = [](const std::string&) -> std::string { throw std::runtime_error("resolver broke"); };
     EXPECT_EQ(run_task(rt, lookup_host_name("192.168.1.20", rt.blocking_executor(), failing)), "");
+}
+
+TEST(LookupHostName, CountsItsWindowFromWhenTheLookupReallyBegins) {
+    Runtime rt(2, 2);
+    // One thread for two lookups of 1.5 s each: the second begins only when
+    // the first is done, 1.5 s after it was asked for, and still has its own
+    // two seconds.
+    asio::thread_pool one(1);
+    NameResolver slow = [](const std::string& address) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return "name-of-" + address;
+    };
+    auto first = std::async(std::launch::async,
+                            [&] { return run_task(rt, lookup_host_name("192.168.1.2", one.get_executor(), slow)); });
+    auto second = std::async(std::launch::async,
+                             [&] { return run_task(rt, lookup_host_name("192.168.1.3", one.get_executor(), slow)); });
+    EXPECT_EQ(first.get(), "name-of-192.168.1.2");
+    EXPECT_EQ(second.get(), "name-of-192.168.1.3");
+}
+
+TEST(LookupHostName, IsEmptyAtOnceWhenTheCallCannotRun) {
+    Runtime rt(2, 2);
+    const BlockingStarter refuse = [](std::function<void()>) { return false; };
+    EXPECT_EQ(run_task(rt, lookup_host_name("192.168.1.2", refuse, [](const std::string&) { return "x"; })), "");
 }
 
 TEST(ReverseName, AsksTheSystemForTheName) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace zemvo::discovery {
 namespace {
@@ -46,6 +48,27 @@ TEST(NameBook, LooksEachAddressUpOnceWhenFirstKnownAndCollectsInAnyOrder) {
     const std::scoped_lock lock(m);
     EXPECT_EQ(asked, (std::map<std::string, int>{
                          {"192.0.2.1", 1}, {"192.0.2.2", 1}, {"192.0.2.64", 1}, {"192.0.2.66", 1}, {"192.0.2.7", 1}}));
+}
+
+TEST(NameBook, StartsEveryLookupAtOnceSoThatEverySlowNameWithinTheWindowCounts) {
+    // 143 devices whose names each take 1.2 s or 1.6 s, more than the
+    // blocking pool has threads: each lookup still begins when it is asked
+    // for, and so ends inside its two seconds.
+    Runtime rt(2, 64);
+    NameResolver slow = [](const std::string& address) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(address.back() % 2 ? 1200 : 1600));
+        return "dev-" + address;
+    };
+    NameBook book(rt.executor(), on_call_threads(rt.call_threads()), slow);
+    std::vector<std::string> addresses;
+    for (int i = 1; i <= 143; ++i) addresses.push_back("10.0.0." + std::to_string(i));
+    for (const auto& a : addresses) book.start(a);
+    auto collect_all = [&]() -> asio::awaitable<std::size_t> {
+        std::size_t named = 0;
+        for (const auto& a : addresses) named += (co_await book.collect(a)) == "dev-" + a ? 1 : 0;
+        co_return named;
+    };
+    EXPECT_EQ(run_task(rt, collect_all()), 143u);
 }
 
 }  // namespace

@@ -28,6 +28,15 @@ TEST(MergeDevices, NeighboursThenAnswersThenThisComputerInAddressOrder) {
         {"this computer, answering and listed, appears once with its listed address",
          {{"192.168.1.23", "00:1e:06:00:00:23"}}, {{"192.168.1.23", true}},
          {{"192.168.1.23", "00:1e:06:00:00:23"}}},
+        {"a row the table no longer vouches for is online only when its address answered",
+         {{"192.168.1.40", "00:11:22:33:44:40", true},
+          {"192.168.1.41", "00:11:22:33:44:41", true},
+          {"192.168.1.42", "00:11:22:33:44:42", false}},
+         {{"192.168.1.40", false}, {"192.168.1.41", true}, {"192.168.1.42", false}},
+         {{"192.168.1.23", ""},
+          {"192.168.1.40", "00:11:22:33:44:40", false},
+          {"192.168.1.41", "00:11:22:33:44:41", true},
+          {"192.168.1.42", "00:11:22:33:44:42", true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -50,6 +59,10 @@ TEST(HostEntry, MembersInOrderWithIdentityFromTheHardwareAddress) {
          R"({"ip":"192.168.1.10","mac":"24:0a:c4:00:11:22","vendor":"Espressif","hostname":"","private_mac":false,"link":"wifi","is_self":false,"online":true})"},
         {{"192.168.1.100", "da:a1:19:00:11:22"}, "192.168.1.100",
          R"({"ip":"192.168.1.100","mac":"da:a1:19:00:11:22","vendor":"","hostname":"","private_mac":true,"link":"wifi","is_self":false,"online":true})"},
+        {{"192.168.1.40", "00:11:22:33:44:40", false}, "192.168.1.1",
+         R"({"ip":"192.168.1.40","mac":"00:11:22:33:44:40","vendor":"","hostname":"","private_mac":false,"link":"","is_self":false,"online":false})"},
+        {{"192.168.1.41", ""}, "evil\x1b[2J\u0085.lan",
+         R"({"ip":"192.168.1.41","mac":"","vendor":"","hostname":"evil[2J.lan","private_mac":false,"link":"","is_self":false,"online":true})"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(to_json_text(host_entry(c.device, c.hostname, "192.168.1.23")), c.json);

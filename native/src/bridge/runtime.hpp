@@ -2,6 +2,8 @@
 // The task runtime: worker threads for task commands and a separate pool for
 // calls that block a thread (name lookups, HTTP requests), so a slow lookup
 // never holds up the workers that drive scans and child processes.
+#include "bridge/call_threads.hpp"
+
 #include <asio/thread_pool.hpp>
 
 #include <cstddef>
@@ -20,6 +22,9 @@ public:
 
     executor_type executor() { return workers_.get_executor(); }
     executor_type blocking_executor() { return blocking_.get_executor(); }
+    // For blocking calls that must not wait for a thread (a scan's name
+    // lookups, each with its own short window).
+    CallThreads& call_threads() { return calls_; }
 
     // Abandons whatever is still queued or running; answers not yet given are dropped.
     void stop();
@@ -27,6 +32,9 @@ public:
 private:
     asio::thread_pool workers_;
     asio::thread_pool blocking_;
+    // Last, so it goes first: its calls hand their answers to tasks on the
+    // pools, which must still exist when the last call returns.
+    CallThreads calls_;
 };
 
 }  // namespace zemvo

@@ -23,12 +23,22 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
     }
 }
 
+// A group address (the lowest bit of the first byte set: broadcast, IPv4 and
+// IPv6 multicast, bridge protocols) or the all-zero address names no device.
+// The text is normalised, so the second digit is a lower-case one.
+bool one_device(const std::string& mac) {
+    const bool group = std::string_view("13579bdf").find(mac[1]) != std::string_view::npos;
+    return !group && mac != "00:00:00:00:00:00";
+}
+
 bool wanted(const ArpRow& row, std::string_view prefix, const std::vector<ArpRow>& earlier) {
     const unsigned long octet = last_octet(row.address);
-    return row.address.starts_with(prefix) && octet != 0 && octet != 255 && row.mac != "ff:ff:ff:ff:ff:ff" &&
-           !row.mac.starts_with("01:00:5e") &&
+    return row.address.starts_with(prefix) && octet != 0 && octet != 255 && one_device(row.mac) &&
            std::none_of(earlier.begin(), earlier.end(), [&](const ArpRow& r) { return r.address == row.address; });
 }
+
+// The states in which the neighbour table keeps a row it no longer vouches for.
+bool unconfirmed_state(std::string_view token) { return token == "STALE" || token == "DELAY" || token == "PROBE"; }
 
 }  // namespace
 
@@ -52,17 +62,18 @@ std::vector<ArpRow> parse_arp_table(std::string_view output, std::string_view su
     std::vector<ArpRow> rows;
     for (std::string_view line : text::split_lines(output)) {
         std::optional<std::string> address, mac;
+        bool unconfirmed = false;
         for (std::string_view token : text::split_tokens(line, "()")) {
             if (!address) {
                 if (is_ipv4(token)) address = std::string(token);
             } else if (!mac) {
                 mac = normalise_mac(token);
             } else {
-                break;
+                unconfirmed = unconfirmed || unconfirmed_state(token);
             }
         }
         if (!address || !mac) continue;
-        ArpRow row{std::move(*address), std::move(*mac)};
+        ArpRow row{std::move(*address), std::move(*mac), unconfirmed};
         if (wanted(row, subnet_prefix, rows)) rows.push_back(std::move(row));
     }
     return rows;

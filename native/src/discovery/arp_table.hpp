@@ -14,13 +14,21 @@ namespace zemvo::discovery {
 struct ArpRow {
     std::string address;      // dotted decimal
     std::string mac;          // normalised: aa:bb:cc:dd:ee:ff
+    // The table itself doubts the row: Linux marks it STALE, DELAY or PROBE
+    // when nothing has confirmed the device for a while. Such a row outlives
+    // a device that has left, and anyone on the link can plant one by sending
+    // this computer a request from a made-up address. (Windows prints no
+    // state: never set there.)
+    bool unconfirmed = false;
 
     bool operator==(const ArpRow&) const = default;
 };
 
 // Rows whose address starts with `subnet_prefix` (such as "192.168.1."), in
-// line order, without network and broadcast addresses, the broadcast and IPv4
-// multicast hardware addresses, and repeats of an address already listed.
+// line order, without network and broadcast addresses, hardware addresses that
+// no single device has (group addresses, whose first byte is odd, broadcast
+// included, and the all-zero address), and repeats of an address already
+// listed.
 std::vector<ArpRow> parse_arp_table(std::string_view output, std::string_view subnet_prefix);
 
 // A token as six lower-case two-digit groups joined by ":", or nothing. Accepts

@@ -1,6 +1,7 @@
 #include "discovery/commands.hpp"
 
 #include "bridge/runtime.hpp"
+#include "discovery/host_name.hpp"
 #include "discovery/probes.hpp"
 #include "discovery/scan.hpp"
 
@@ -10,7 +11,7 @@ namespace zemvo {
 
 void register_discovery_commands(CommandTable& table) {
     table.add_task("scan_network", {}, [](Args, Runtime& rt) -> asio::awaitable<Answer> {
-        co_return co_await discovery::scan_network(rt.blocking_executor());
+        co_return co_await discovery::scan_network(discovery::on_call_threads(rt.call_threads()));
     });
     table.add_task("ping_hosts", {{"ips", ArgType::string_array}}, [](Args a, Runtime&) -> asio::awaitable<Answer> {
         auto ex = co_await asio::this_coro::executor;

@@ -45,6 +45,7 @@ std::optional<SocketAddress> socket_address(const std::string& text) {
 // Where the lookup and the time limit race to put the answer; the first one in
 // is taken. Shared, because the lookup may outlive the waiting task.
 using NameSlot = asio::experimental::concurrent_channel<void(asio::error_code, std::string)>;
+using Signal = asio::experimental::concurrent_channel<void(asio::error_code, int)>;
 
 }  // namespace
 
@@ -60,13 +61,26 @@ std::string reverse_name(const std::string& address) {
     return text::is_valid_utf8(name) ? name : std::string();
 }
 
-asio::awaitable<std::string> lookup_host_name(std::string address, asio::any_io_executor blocking,
-                                              NameResolver resolve) {
+BlockingStarter on_call_threads(CallThreads& threads) {
+    return [&threads](std::function<void()> call) { return threads.post(std::move(call)); };
+}
+
+BlockingStarter on_pool(asio::any_io_executor pool) {
+    return [pool = std::move(pool)](std::function<void()> call) {
+        asio::post(pool, std::move(call));
+        return true;
+    };
+}
+
+asio::awaitable<std::string> lookup_host_name(std::string address, BlockingStarter start, NameResolver resolve) {
     if (!socket_address(address)) co_return std::string();
 
     auto ex = co_await asio::this_coro::executor;
+    // The call says when it really begins; the window opens then.
+    auto begun = std::make_shared<Signal>(ex, 1);
     auto answer = std::make_shared<NameSlot>(ex, 2);
-    asio::post(blocking, [answer, address, resolve = std::move(resolve)] {
+    const bool started = start([begun, answer, address, resolve = std::move(resolve)] {
+        begun->try_send(asio::error_code{}, 0);
         std::string name;
         try {
             name = resolve(address);
@@ -75,6 +89,8 @@ asio::awaitable<std::string> lookup_host_name(std::string address, asio::any_io_
         }
         answer->try_send(asio::error_code{}, std::move(name));
     });
+    if (!started) co_return std::string();
+    co_await begun->async_receive(asio::use_awaitable);
     asio::steady_timer limit(ex, name_wait);
     limit.async_wait([answer](asio::error_code ec) {
         if (!ec) answer->try_send(asio::error_code{}, std::string());
@@ -82,6 +98,11 @@ asio::awaitable<std::string> lookup_host_name(std::string address, asio::any_io_
     std::string name = co_await answer->async_receive(asio::use_awaitable);
     limit.cancel();
     co_return name;
+}
+
+asio::awaitable<std::string> lookup_host_name(std::string address, asio::any_io_executor blocking,
+                                              NameResolver resolve) {
+    return lookup_host_name(std::move(address), on_pool(std::move(blocking)), std::move(resolve));
 }
 
 }  // namespace zemvo::discovery

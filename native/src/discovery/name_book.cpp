@@ -11,8 +11,11 @@ struct NameBook::Slot {
     asio::experimental::concurrent_channel<void(asio::error_code, std::string)> name;
 };
 
+NameBook::NameBook(asio::any_io_executor ex, BlockingStarter start, NameResolver resolve)
+    : ex_(std::move(ex)), start_(std::move(start)), resolve_(std::move(resolve)) {}
+
 NameBook::NameBook(asio::any_io_executor ex, asio::any_io_executor blocking, NameResolver resolve)
-    : ex_(std::move(ex)), blocking_(std::move(blocking)), resolve_(std::move(resolve)) {}
+    : NameBook(std::move(ex), on_pool(std::move(blocking)), std::move(resolve)) {}
 
 std::shared_ptr<NameBook::Slot> NameBook::slot_for(const std::string& address) {
     std::shared_ptr<Slot> slot;
@@ -24,7 +27,7 @@ std::shared_ptr<NameBook::Slot> NameBook::slot_for(const std::string& address) {
     }
     // The lookup owns only its slot: a scan that has answered leaves it to
     // finish (or be cut) on its own.
-    asio::co_spawn(ex_, lookup_host_name(address, blocking_, resolve_), [slot](std::exception_ptr e, std::string name) {
+    asio::co_spawn(ex_, lookup_host_name(address, start_, resolve_), [slot](std::exception_ptr e, std::string name) {
         slot->name.try_send(asio::error_code{}, e ? std::string() : std::move(name));
     });
     return slot;

@@ -1,6 +1,7 @@
 #include "discovery/scan.hpp"
 
 #include "discovery/console_tool.hpp"
+#include "discovery/device_name.hpp"
 #include "discovery/gateway.hpp"
 #include "discovery/host_name.hpp"
 #include "discovery/identity.hpp"
@@ -23,8 +24,13 @@ bool listed(const std::vector<Device>& devices, const std::string& ip) {
 
 std::vector<Device> merge_devices(const std::vector<ArpRow>& neighbours, const SweepResult& sweep,
                                   const std::string& local_ip) {
+    auto heard_from = [&sweep](const std::string& ip) {
+        return std::any_of(sweep.begin(), sweep.end(), [&](const auto& pair) { return pair.second && pair.first == ip; });
+    };
     std::vector<Device> devices;
-    for (const auto& row : neighbours) devices.push_back({row.address, row.mac});
+    for (const auto& row : neighbours) {
+        devices.push_back({row.address, row.mac, !row.unconfirmed || heard_from(row.address) || row.address == local_ip});
+    }
     for (const auto& [address, answered] : sweep) {
         if (answered && !listed(devices, address)) devices.push_back({address, ""});
     }
@@ -39,16 +45,17 @@ Json host_entry(const Device& device, const std::string& hostname, const std::st
         {"ip", device.ip},
         {"mac", device.mac},
         {"vendor", vendor_for_mac(device.mac)},
-        // Some resolvers give the address back as its own name; that is no name.
-        {"hostname", hostname == device.ip ? std::string() : hostname},
+        // Some resolvers give the address back as its own name; that is no
+        // name, and neither is any other address.
+        {"hostname", clean_device_name(hostname)},
         {"private_mac", !device.mac.empty() && is_private_mac(device.mac)},
         {"link", guess_link(device.mac)},
         {"is_self", device.ip == local_ip},
-        {"online", true},
+        {"online", device.online},
     };
 }
 
-asio::awaitable<Answer> scan_network(asio::any_io_executor blocking) {
+asio::awaitable<Answer> scan_network(BlockingStarter start) {
     const auto local_ip = find_local_ipv4();
     if (!local_ip) co_return fail(local_ip.error());
     const std::string prefix = subnet_prefix(*local_ip);
@@ -56,7 +63,7 @@ asio::awaitable<Answer> scan_network(asio::any_io_executor blocking) {
 
     // The sweep, the neighbour table and the gateway come one after another;
     // a device's name is looked up as soon as the device is known, alongside.
-    NameBook names(ex, blocking);
+    NameBook names(ex, std::move(start));
     names.start(*local_ip);
     const Probe probe = [&names](std::string address) -> asio::awaitable<bool> {
         const bool answered = co_await probe_address(address);

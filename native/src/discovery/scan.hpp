@@ -2,6 +2,7 @@
 // The scan: every device on this computer's /24, with what can be said of each.
 #include "bridge/answer.hpp"
 #include "discovery/arp_table.hpp"
+#include "discovery/host_name.hpp"
 #include "discovery/sweep.hpp"
 
 #include <asio/any_io_executor.hpp>
@@ -15,22 +16,26 @@ namespace zemvo::discovery {
 struct Device {
     std::string ip;
     std::string mac;  // empty when the neighbour table did not list it
+    bool online = true;
 
     bool operator==(const Device&) const = default;
 };
 
 // The neighbour rows in their order, then the addresses that answered and are
 // not listed yet, then this computer if still missing; ordered by last octet,
-// keeping the order of equal ones.
+// keeping the order of equal ones. A neighbour row the table no longer vouches
+// for, whose address did not answer the sweep either, is a device that has
+// left (or was never there): listed, but not online.
 std::vector<Device> merge_devices(const std::vector<ArpRow>& neighbours, const SweepResult& sweep,
                                   const std::string& local_ip);
 
 // One host entry, members in the page's order: ip, mac, vendor, hostname,
-// private_mac, link, is_self, online.
+// private_mac, link, is_self, online. The name goes through
+// clean_device_name, whatever gave it.
 Json host_entry(const Device& device, const std::string& hostname, const std::string& local_ip);
 
 // The scan result (local_ip, subnet, gateway, hosts), or the no-address text.
-// `blocking` is the pool the name lookups wait on.
-asio::awaitable<Answer> scan_network(asio::any_io_executor blocking);
+// `start` runs the name lookups' blocking calls.
+asio::awaitable<Answer> scan_network(BlockingStarter start);
 
 }  // namespace zemvo::discovery

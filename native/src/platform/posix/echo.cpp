@@ -22,9 +22,13 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <random>
+#include <span>
 #include <thread>
 
 #include <arpa/inet.h>
+#include <sys/random.h>
 #include <linux/errqueue.h>
 #include <linux/icmp.h>
 #include <netinet/in.h>
@@ -65,15 +69,49 @@ std::chrono::steady_clock::time_point next_send_slot() {
     return slot;
 }
 
+// Unpredictable numbers for identifiers, sequence numbers and tokens: a device
+// that could guess them could answer for an absent address, or refuse for a
+// present one.
+void fill_random(std::span<std::uint8_t> out) {
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::getrandom(out.data() + got, out.size() - got, 0);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (errno != EINTR) {
+            // Only before the system's pool is ready, long before any desktop runs.
+            std::random_device device;
+            for (; got < out.size(); ++got) out[got] = static_cast<std::uint8_t>(device());
+        }
+    }
+}
+
+std::uint16_t random16() {
+    std::array<std::uint8_t, 2> b{};
+    fill_random(b);
+    return static_cast<std::uint16_t>(b[0] << 8 | b[1]);
+}
+
 int open_datagram(std::uint16_t& ident) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (fd < 0) return -1;
-    // The kernel picks a free identifier for this socket (its "port") and
-    // rewrites every request's identifier to it; replies carry it back.
+    // The socket's "port" is the identifier the kernel writes into every
+    // request and matches replies on. Left to the kernel it counts up from
+    // socket to socket; a random one cannot be guessed. Another socket may
+    // hold the number drawn: draw again, and after a few misses take the
+    // kernel's choice (the tokens still keep forgeries out).
     sockaddr_in any{};
     any.sin_family = AF_INET;
+    bool bound = false;
+    for (int tries = 0; tries < 16 && !bound; ++tries) {
+        const std::uint16_t port = random16();
+        if (port == 0) continue;  // would ask the kernel to choose
+        any.sin_port = htons(port);
+        bound = ::bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0;
+    }
+    any.sin_port = 0;
     socklen_t len = sizeof any;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 ||
+    if ((!bound && ::bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&any), &len) != 0) {
         ::close(fd);
         return -1;
@@ -93,10 +131,30 @@ int open_raw(std::uint16_t& ident) {
     icmp_filter filter{};
     filter.data = ~((1U << 0) | (1U << 3) | (1U << 11));
     ::setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof filter);
-    static std::atomic<std::uint16_t> serial{0};
-    ident = static_cast<std::uint16_t>(static_cast<unsigned>(::getpid()) * 7919U + serial++);
+    ident = random16();
     return fd;
 }
+
+// Whether a failed send may only be passing on an ICMP error that arrived
+// before it: the socket keeps the last error (every kind the kernel turns an
+// ICMP error into) and fails the next send with it instead of sending. Anyone
+// who can make this computer receive ICMP errors can leave one there at any
+// moment.
+bool may_be_earlier_error(int err) {
+    switch (err) {
+        case ECONNREFUSED: case EHOSTUNREACH: case ENETUNREACH: case EHOSTDOWN: case ENONET:
+        case ENOPROTOOPT: case EMSGSIZE: case EOPNOTSUPP: case EPROTO: case EACCES:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// How many times in a row a send that may have failed on an earlier error is
+// tried again at once. A way that is truly closed fails every time; an error
+// left by an ICMP message is gone after the first failure, so only a flood
+// arriving between every two tries could use them all up.
+constexpr int earlier_error_retries = 64;
 
 // The echo sender of one task runtime: one socket shared by all its probes,
 // read whenever it becomes readable and whenever a wait runs out.
@@ -108,7 +166,7 @@ public:
 
     EchoPath path(const asio::any_io_executor& ex) {
         const std::scoped_lock lock(mutex_);
-        if (!opened_) open(ex);
+        if (!socket_ && !closed_) open(ex);
         return path_;
     }
 
@@ -147,12 +205,18 @@ public:
 private:
     void shutdown() override {
         const std::scoped_lock lock(mutex_);
-        fd_ = -1;  // closed by the reader's descriptor as the runtime goes
+        closed_ = true;
+        socket_.reset();  // the one owner of the descriptor closes it
     }
 
+    // Tries the allowed paths in order. When none opens, echoes go through the
+    // console tool for now, but nothing is remembered: a failure that passes
+    // (the process out of descriptors for a moment, say) must not keep this
+    // runtime off the in-process path for good. Trying again costs a failed
+    // system call or two, at most once a second.
     void open(const asio::any_io_executor& ex) {
-        opened_ = true;
-        path_ = EchoPath::console_tool;
+        const auto now = std::chrono::steady_clock::now();
+        if (last_failure_ && now - *last_failure_ < reopen_interval) return;
         std::vector<EchoPath> order;
         {
             const std::scoped_lock lock(allowed_mutex);
@@ -177,24 +241,32 @@ private:
             }
             const int on = 1;
             ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
-            fd_ = fd;
+            // From here the descriptor object owns the socket, and closes it
+            // when the runtime shuts the service down.
+            socket_.emplace(ex, fd);
             raw_ = p == EchoPath::raw_socket;
             book_.set_ident(ident);
             path_ = p;
-            asio::co_spawn(ex, read_loop(ex, fd), asio::detached);
+            last_failure_.reset();
+            asio::co_spawn(ex, read_loop(), asio::detached);
             return;
         }
+        path_ = EchoPath::console_tool;
+        last_failure_ = now;
     }
 
-    asio::awaitable<void> read_loop(asio::any_io_executor ex, int fd) {
-        asio::posix::stream_descriptor watch(ex, fd);
+    int fd() { return socket_ ? socket_->native_handle() : -1; }
+
+    // The descriptor object is made once and kept until the service shuts
+    // down, which happens only after every worker thread has stopped.
+    asio::awaitable<void> read_loop() {
+        asio::posix::stream_descriptor& socket = *socket_;
         for (;;) {
             asio::error_code ec;
-            co_await watch.async_wait(asio::posix::stream_descriptor::wait_read,
-                                      asio::redirect_error(asio::use_awaitable, ec));
+            co_await socket.async_wait(asio::posix::stream_descriptor::wait_read,
+                                       asio::redirect_error(asio::use_awaitable, ec));
             if (ec == asio::error::operation_aborted || ec == asio::error::bad_descriptor) co_return;
             const std::scoped_lock lock(mutex_);
-            if (fd_ < 0) co_return;
             drain();
         }
     }
@@ -211,26 +283,36 @@ private:
             int err = 0;
             {
                 const std::scoped_lock lock(mutex_);
-                if (fd_ < 0) throw EchoNotSent("the echo socket is closed");
-                const auto seq = book_.add(target, realtime_now(), wait, slot);
+                const int fd = this->fd();
+                if (fd < 0) throw EchoNotSent("the echo socket is closed");
+                posix::EchoToken token{};
+                fill_random(token);
+                const auto seq = book_.add(target, realtime_now(), wait, slot, token, random16());
                 if (!seq) throw EchoNotSent("too many echoes outstanding");
-                const auto packet = posix::echo_request(book_.ident(), *seq);
+                const auto packet = posix::echo_request(book_.ident(), *seq, token);
                 // An ICMP error about an earlier request leaves a pending socket
                 // error that would fail this send instead; it has been (or will
                 // be) read from the error queue, so clear it.
                 int pending = 0;
                 socklen_t len = sizeof pending;
-                ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &pending, &len);
-                if (::sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                             sizeof to) == static_cast<ssize_t>(packet.size())) {
-                    co_return seq;
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &len);
+                for (int tries = 0;; ++tries) {
+                    if (::sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                                 sizeof to) == static_cast<ssize_t>(packet.size())) {
+                        co_return seq;
+                    }
+                    err = errno;
+                    // The failure took the earlier error with it: try again.
+                    if (!may_be_earlier_error(err) || tries >= earlier_error_retries) break;
                 }
-                err = errno;
                 book_.forget(*seq);
             }
             const bool no_way = err == EHOSTUNREACH || err == ENETUNREACH || err == EHOSTDOWN || err == ENETDOWN ||
                                 err == EACCES || err == EPERM;
-            const bool busy = err == EAGAIN || err == EWOULDBLOCK || err == ENOBUFS || err == ENOMEM || err == EINTR;
+            // Errors that every try met (a flood of ICMP errors arriving
+            // faster than the tries) are waited out like a full buffer.
+            const bool busy = err == EAGAIN || err == EWOULDBLOCK || err == ENOBUFS || err == ENOMEM ||
+                              err == EINTR || may_be_earlier_error(err);
             // A "no way" may have been an ICMP error about another request,
             // arriving between the clearing and the send: one more try tells.
             if (no_way && attempt >= 1) co_return std::nullopt;
@@ -269,7 +351,8 @@ private:
 
     // Reads everything waiting on the socket (mutex_ held).
     void drain() {
-        if (fd_ < 0) return;
+        const int fd = this->fd();
+        if (fd < 0) return;
         std::array<std::uint8_t, 2048> buf;
         alignas(cmsghdr) std::array<char, 512> control;
         for (int errors = 0; errors < 64;) {
@@ -282,7 +365,7 @@ private:
             m.msg_iovlen = 1;
             m.msg_control = control.data();
             m.msg_controllen = control.size();
-            const ssize_t n = ::recvmsg(fd_, &m, MSG_DONTWAIT);
+            const ssize_t n = ::recvmsg(fd, &m, MSG_DONTWAIT);
             if (n < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK) break;
                 ++errors;  // a pending socket error is reported once; the data is still there
@@ -303,7 +386,7 @@ private:
             m.msg_iovlen = 1;
             m.msg_control = control.data();
             m.msg_controllen = control.size();
-            const ssize_t n = ::recvmsg(fd_, &m, MSG_ERRQUEUE | MSG_DONTWAIT);
+            const ssize_t n = ::recvmsg(fd, &m, MSG_ERRQUEUE | MSG_DONTWAIT);
             if (n < 0) break;
             for (cmsghdr* c = CMSG_FIRSTHDR(&m); c != nullptr; c = CMSG_NXTHDR(&m, c)) {
                 if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_RECVERR) continue;
@@ -317,10 +400,13 @@ private:
         }
     }
 
+    static constexpr std::chrono::seconds reopen_interval{1};
+
     std::mutex mutex_;
-    bool opened_ = false;
+    std::optional<asio::posix::stream_descriptor> socket_;
+    bool closed_ = false;  // shut down with its runtime: never opened again
+    std::optional<std::chrono::steady_clock::time_point> last_failure_;
     EchoPath path_ = EchoPath::console_tool;
-    int fd_ = -1;
     bool raw_ = false;
     EchoBook<std::shared_ptr<Slot>> book_;
 };

@@ -28,27 +28,37 @@ std::size_t ipv4_header(std::span<const std::uint8_t> b) {
 
 bool is_error(std::uint8_t type) { return type == unreachable_type || type == time_exceeded_type; }
 
+std::vector<std::uint8_t> after_header(std::span<const std::uint8_t> icmp) {
+    return {icmp.begin() + icmp_header, icmp.end()};
+}
+
 // An error quotes the IP header of the datagram it is about and at least the
-// first eight bytes after it: the echo request's own header.
+// first eight bytes after it: the echo request's own header, and usually as
+// much of its payload as fits.
 std::optional<EchoHeard> quoted_request(std::span<const std::uint8_t> quoted) {
     const std::size_t ip = ipv4_header(quoted);
     if (ip == 0 || quoted[9] != icmp_protocol || quoted.size() < ip + icmp_header) return std::nullopt;
     if (quoted[ip] != echo_request_type) return std::nullopt;
-    return EchoHeard{be32(quoted, 16), be16(quoted, ip + 4), be16(quoted, ip + 6), false};
+    return EchoHeard{be32(quoted, 16), be16(quoted, ip + 4), be16(quoted, ip + 6), false,
+                     after_header(quoted.subspan(ip))};
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> echo_request(std::uint16_t ident, std::uint16_t seq) {
+std::uint16_t internet_checksum(std::span<const std::uint8_t> bytes) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) sum += static_cast<std::uint32_t>(bytes[i] << 8 | bytes[i + 1]);
+    if (bytes.size() % 2) sum += static_cast<std::uint32_t>(bytes.back() << 8);
+    while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+    return static_cast<std::uint16_t>(~sum);
+}
+
+std::vector<std::uint8_t> echo_request(std::uint16_t ident, std::uint16_t seq, const EchoToken& token) {
     std::vector<std::uint8_t> p{echo_request_type, 0, 0, 0,
                                 static_cast<std::uint8_t>(ident >> 8), static_cast<std::uint8_t>(ident),
                                 static_cast<std::uint8_t>(seq >> 8), static_cast<std::uint8_t>(seq)};
-    // A payload like any ping's, so that no middlebox takes it for something odd.
-    for (std::uint8_t i = 0; i < 24; ++i) p.push_back(static_cast<std::uint8_t>(0x10 + i));
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < p.size(); i += 2) sum += static_cast<std::uint32_t>(p[i] << 8 | p[i + 1]);
-    while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
-    const auto check = static_cast<std::uint16_t>(~sum);
+    p.insert(p.end(), token.begin(), token.end());
+    const std::uint16_t check = internet_checksum(p);
     p[2] = static_cast<std::uint8_t>(check >> 8);
     p[3] = static_cast<std::uint8_t>(check);
     return p;
@@ -57,9 +67,15 @@ std::vector<std::uint8_t> echo_request(std::uint16_t ident, std::uint16_t seq) {
 std::optional<EchoHeard> read_raw_icmp(std::span<const std::uint8_t> packet) {
     const std::size_t ip = ipv4_header(packet);
     if (ip == 0 || packet[9] != icmp_protocol || packet.size() < ip + icmp_header) return std::nullopt;
-    const auto icmp = packet.subspan(ip);
+    // The IP header's total length ends the message; anything after it is
+    // link-layer padding, not ICMP.
+    const std::size_t total = be16(packet, 2);
+    if (total < ip + icmp_header || total > packet.size()) return std::nullopt;
+    const auto icmp = packet.subspan(ip, total - ip);
+    // Summed with its own checksum in place, an intact message gives zero.
+    if (internet_checksum(icmp) != 0) return std::nullopt;
     if (icmp[0] == echo_reply_type && icmp[1] == 0) {
-        return EchoHeard{be32(packet, 12), be16(icmp, 4), be16(icmp, 6), true};
+        return EchoHeard{be32(packet, 12), be16(icmp, 4), be16(icmp, 6), true, after_header(icmp)};
     }
     if (is_error(icmp[0])) return quoted_request(icmp.subspan(icmp_header));
     // Our own requests to this computer, other programs' traffic: not ours to read.
@@ -68,7 +84,7 @@ std::optional<EchoHeard> read_raw_icmp(std::span<const std::uint8_t> packet) {
 
 std::optional<EchoHeard> read_datagram_icmp(std::span<const std::uint8_t> message, std::uint32_t from) {
     if (message.size() < icmp_header || message[0] != echo_reply_type || message[1] != 0) return std::nullopt;
-    return EchoHeard{from, be16(message, 4), be16(message, 6), true};
+    return EchoHeard{from, be16(message, 4), be16(message, 6), true, after_header(message)};
 }
 
 std::optional<EchoHeard> read_icmp_error_report(std::uint8_t icmp_type, std::span<const std::uint8_t> original,
@@ -76,7 +92,7 @@ std::optional<EchoHeard> read_icmp_error_report(std::uint8_t icmp_type, std::spa
     if (!is_error(icmp_type) || original.size() < icmp_header || original[0] != echo_request_type) {
         return std::nullopt;
     }
-    return EchoHeard{to, be16(original, 4), be16(original, 6), false};
+    return EchoHeard{to, be16(original, 4), be16(original, 6), false, after_header(original)};
 }
 
 }  // namespace zemvo::platform::posix
