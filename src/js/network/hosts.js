@@ -5,6 +5,7 @@ import { S, mk, snapshot, save } from '../map/doc.js';
 import { freeSpot } from '../map/place.js';
 import { hooks } from '../frame/hooks.js';
 import { toast } from '../frame/toast.js';
+import { knownServices } from './services.js';
 
 export const addedText = (count) =>
   count > 0 ? `Added ${count} device${count > 1 ? 's' : ''} — drag them into place` : 'No new devices found';
@@ -49,16 +50,21 @@ export function mergeHosts(hosts, gateway = '') {
   for (const h of Array.isArray(hosts) ? hosts : []) {
     if (h == null || typeof h.ip !== 'string' || h.ip === '') continue;
     const online = h.online !== false;
+    // A host without a list (a pasted table, an older program) leaves what an
+    // earlier scan found; a list, even an empty one, replaces it.
+    const services = knownServices(h.services);
+    const found = services === null ? {} : { services };
     const known = S.nodes.find((n) => n.ip === h.ip);
     if (known) {
       known.on = online;
       if (!known.mac && h.mac) known.mac = h.mac;
       if (text(h.link) !== '') known.det = h.link;
+      Object.assign(known, found);
       continue;
     }
     const c = classify(h, gw, S.nodes);
     if (c.router) {
-      Object.assign(c.router, { ip: h.ip, mac: text(h.mac), on: true });
+      Object.assign(c.router, { ip: h.ip, mac: text(h.mac), on: true }, found);
       count += 1;
       continue;
     }
@@ -72,6 +78,7 @@ export function mergeHosts(hosts, gateway = '') {
         name: c.name,
         det: text(h.link),
         notes: vendor ? 'Vendor: ' + vendor : '',
+        ...found,
       }),
     );
     count += 1;
