@@ -20,6 +20,7 @@ SOURCES = {
     "download_page": (["download_page.test.cpp"], []),
     "args": (["dispatcher.test.cpp"], []),
     "utf8": (["utf8.test.cpp", "unicode_text.test.cpp"], []),
+    "wake_address": (["wake.test.cpp"], []),
 }
 
 # Runs of adjacent C++ string literals, raw or escaped.

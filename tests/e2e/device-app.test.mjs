@@ -1,6 +1,7 @@
 // The device dialog in the real program, started inside the fake home
-// network's scanning host: Ping reaches the test devices, SSH and Browser
-// start stand-in terminal and browser programs. Also takes screenshots of the
+// network's scanning host: Ping reaches the test devices, Wake reaches a
+// listener in a device's namespace, SSH and Browser start stand-in terminal
+// and browser programs. Also takes screenshots of the
 // device dialog and Settings in each theme (under BUILD/screenshots).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -9,6 +10,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
+import { spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
 import { appMissing, netnsUp, netnsDown, startDriverIn, standIns, standInCalls, SLOW_ECHO } from './netns-app.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
@@ -69,9 +72,10 @@ const MAP = {
     rec('r', 'router', 700, 60, { name: 'Router', ip: '192.0.2.1', on: true }),
     rec('pi', 'pi', 300, 300, { name: 'Pi', ip: '192.0.2.2', user: 'pi', pass: SECRET, port: 'LAN1' }),
     rec('cam', 'camera', 600, 300, { name: 'Camera', ip: '192.0.2.37', on: true, admin: SECRET }),
+    rec('nas', 'nas', 900, 300, { name: 'NAS', ip: '192.0.2.200', mac: '00:11:32:00:02:00', services: [22, 80, 443, 445, 5000] }),
   ],
   snap: true,
-  seq: 4,
+  seq: 5,
 };
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -196,5 +200,62 @@ test('screenshots of the device dialog and Settings in each theme', { skip }, as
     }
   } finally {
     await s.close();
+  }
+});
+
+// A UDP listener on port 9 inside a device's namespace, bound to its
+// segment's directed broadcast, so it hears only what was sent there. Each
+// datagram comes back as { from, hex }.
+const LISTENER = `
+const s = require('node:dgram').createSocket({ type: 'udp4', reuseAddr: true });
+s.on('message', (m, r) => console.log(JSON.stringify({ from: r.address, hex: m.toString('hex') })));
+s.bind(9, '192.0.2.255', () => console.log('"ready"'));`;
+
+function listenIn(ns) {
+  const p = spawn('ip', ['netns', 'exec', ns, process.execPath, '-e', LISTENER], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const heard = [];
+  let ready;
+  const up = new Promise((r) => (ready = r));
+  createInterface({ input: p.stdout }).on('line', (l) => {
+    const v = JSON.parse(l);
+    if (v === 'ready') ready();
+    else heard.push(v);
+  });
+  return { up, heard, stop: () => p.kill('SIGTERM') };
+}
+
+test('Wake from the device dialog reaches the sleeping NAS at its segment\'s broadcast; a refused address sends nothing', { skip }, async (t) => {
+  if (skip) return t.skip(skip);
+  const nas = listenIn(`zemvo-${ID}-nas`);
+  const s = await newSession(driver, BINARY);
+  try {
+    await nas.up;
+    await until(s, 'return document.readyState === "complete" && !!document.getElementById("devBox")', 'the page');
+    await s.exec('localStorage.setItem("zemvo", arguments[0]); location.reload()', [JSON.stringify(MAP)]);
+    await until(s, 'return !!document.querySelector(\'#nodes .node[data-id="nas"]\')', 'the seeded map');
+    await openDev(s, 'nas');
+    assert.equal(await s.exec('return document.getElementById("svcLine").textContent'), 'Offers: SSH, Web (80), Web (443), File sharing (445), Web (5000)');
+    assert.equal(await s.exec('return document.getElementById("dWake").hidden'), false);
+    await press(s, 'dWake');
+    await until(s, settled, 'the wake answer');
+    assert.deepEqual(await result(s), ['pingres', 'Wake-up sent to 00:11:32:00:02:00. It may take a minute to answer.']);
+    for (let i = 0; i < 50 && nas.heard.length === 0; i++) await sleep(100);
+    assert.deepEqual(nas.heard, [{ from: '192.0.2.23', hex: 'ff'.repeat(6) + '001132000200'.repeat(16) }]);
+    const dir = path.join(BUILD, 'screenshots');
+    mkdirSync(dir, { recursive: true });
+    await shoot(s, path.join(dir, 'device-wake.png'));
+
+    // The broadcast address is refused before anything is sent.
+    await s.exec('const f = document.getElementById("f-mac"); f.value = "ff:ff:ff:ff:ff:ff"; f.dispatchEvent(new Event("input", { bubbles: true }))');
+    await s.exec('document.getElementById("pingRes").textContent = ""');
+    await press(s, 'dWake');
+    await until(s, settled, 'the refusal');
+    assert.deepEqual(await result(s), ['pingres bad', 'That is not a valid hardware address.']);
+    await sleep(1000);
+    assert.equal(nas.heard.length, 1, 'nothing more was sent');
+    await press(s, 'dDone');
+  } finally {
+    await s.close();
+    nas.stop();
   }
 });

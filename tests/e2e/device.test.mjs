@@ -342,6 +342,138 @@ test('every button in the installed program, success and failure', async () => {
   }
 });
 
+const WAKE_TITLE = 'Wake this device from sleep (sends a Wake-on-LAN packet to its MAC address)';
+
+test('Wake: shown for a hardware address in the installed program only; its call and result lines', async () => {
+  const cases = [
+    // [mac, answer, call's mac, result line]
+    ['aa:bb:cc:00:11:22', { ok: true }, 'aa:bb:cc:00:11:22', ['pingres', 'Wake-up sent to AA:BB:CC:00:11:22. It may take a minute to answer.']],
+    [' 00-1b-a9-00-00-05 ', { ok: true }, '00-1b-a9-00-00-05', ['pingres', 'Wake-up sent to 00:1B:A9:00:00:05. It may take a minute to answer.']],
+    ['01:00:5e:00:00:fb', { err: 'That is not a valid hardware address.' }, '01:00:5e:00:00:fb', ['pingres bad', 'That is not a valid hardware address.']],
+    ['aa:bb:cc:00:11:22', { err: 'Network is unreachable (os error 101)' }, 'aa:bb:cc:00:11:22', ['pingres bad', 'Network is unreachable (os error 101)']],
+  ];
+  for (const [mac, answer, sent, line] of cases) {
+    const map = MAP();
+    map[3].mac = mac;
+    map[3].ip = '';
+    const { context, page, errors } = await open(browser, { map, answers: { wake_device: answer } });
+    await openDevice(page, 'pc');
+    const btn = await page.$eval('#dWake', (b) => ({
+      hidden: b.hidden,
+      text: b.textContent,
+      title: b.title,
+      icon: b.querySelector('svg')?.getAttribute('class'),
+      next: b.nextElementSibling.id,
+      prev: b.previousElementSibling.id,
+    }));
+    assert.deepEqual(btn, { hidden: false, text: 'Wake', title: WAKE_TITLE, icon: 'ic u', next: 'dChk', prev: 'dPing' }, mac);
+    await click(page, 'dWake');
+    await page.waitForFunction(() => !document.getElementById('pingRes').hidden);
+    assert.deepEqual(await calls(page, 'wake_device'), [{ mac: sent }], mac);
+    const r = await result(page);
+    assert.deepEqual([r.cls, r.text], line, mac);
+    assert.deepEqual(errors, [], mac);
+    await context.close();
+  }
+});
+
+test('Wake follows the MAC address field, waits with its button disabled, and is absent from the browser version', async () => {
+  const { context, page } = await open(browser, { map: MAP(), answers: { wake_device: { hold: true } } });
+  await openDevice(page, 'ph');
+  const hidden = () => page.$eval('#dWake', (b) => b.hidden);
+  assert.equal(await hidden(), true, 'no hardware address');
+  await page.locator('#f-mac').fill('  ');
+  assert.equal(await hidden(), true, 'blanks only');
+  await page.locator('#f-mac').fill('02:5e:10:00:00:17');
+  assert.equal(await hidden(), false, 'typed in');
+  await click(page, 'dWake');
+  assert.equal(await page.$eval('#dWake', (b) => b.disabled), true);
+  await release(page, 'wake_device', { ok: true });
+  await page.waitForFunction(() => !document.getElementById('dWake').disabled);
+  assert.equal((await result(page)).text, 'Wake-up sent to 02:5E:10:00:00:17. It may take a minute to answer.');
+  await page.locator('#f-mac').fill('');
+  assert.equal(await hidden(), true, 'emptied again');
+  await context.close();
+
+  const web = await open(browser, { map: MAP() });
+  await openDevice(web.page, 'pc');
+  assert.equal(await web.page.locator('#dWake').count(), 0);
+  await web.context.close();
+});
+
+const TITLES = {
+  dWeb: "Open this device's web page in your browser (choose the browser in Settings)",
+  dSsh: 'Open an SSH session to this device (uses the Username above; the session asks for the password)',
+  dTel: 'Open a Telnet session to this device',
+};
+const HINT = {
+  web80: '\n(no web service on port 80 was found on the last scan)',
+  web443: '\n(no web service on port 443 was found on the last scan)',
+  ssh: '\n(no SSH service was found on the last scan)',
+  tel: '\n(no Telnet service was found on the last scan)',
+};
+
+test('the services line and the tooltips of Browser, SSH and Telnet follow what the last scan found', async () => {
+  const cases = [
+    // [services, https, app, line (null: none), tooltip tails of dWeb, dSsh, dTel]
+    [undefined, false, true, null, ['', '', '']],
+    [[], false, true, 'No services found', [HINT.web80, HINT.ssh, HINT.tel]],
+    [[445, 22, 80, 631, 443], false, true, 'Offers: SSH, Web (80), Web (443), File sharing (445), Printing (631)', ['', '', HINT.tel]],
+    [[80, 23], true, true, 'Offers: Telnet, Web (80)', [HINT.web443, HINT.ssh, '']],
+    [[22, 'x', 22, -1], false, false, 'Offers: SSH', [HINT.web80, '', HINT.tel]],
+  ];
+  for (const [services, https, app, line, tails] of cases) {
+    const map = MAP();
+    if (services !== undefined) map[3].services = services;
+    const entries = https ? { 'zemvo-https': '1' } : {};
+    const { context, page, errors } = await open(browser, { map, entries, answers: app ? {} : undefined });
+    await openDevice(page, 'pc');
+    const got = await page.evaluate(() => ({
+      line: document.getElementById('svcLine')?.textContent ?? null,
+      before: document.getElementById('svcLine')?.nextElementSibling.id ?? null,
+      titles: ['dWeb', 'dSsh', 'dTel'].map((id) => document.getElementById(id).title),
+      disabled: ['dWeb', 'dSsh', 'dTel'].map((id) => document.getElementById(id).disabled),
+    }));
+    const label = JSON.stringify([services, https, app]);
+    assert.equal(got.line, line, label);
+    if (line !== null) assert.equal(got.before, 'pingRes', label);
+    assert.deepEqual(got.titles, ['dWeb', 'dSsh', 'dTel'].map((id, i) => TITLES[id] + tails[i]), label);
+    assert.deepEqual(got.disabled, [false, false, false], label);
+    assert.deepEqual(errors, [], label);
+    await context.close();
+  }
+});
+
+test('Auto trace keeps the services on the device: the dialog shows them, and SSH still calls', async () => {
+  const map = [rec('r', 'router', 700, 60, { name: 'Router', ip: '127.0.0.1', on: true })];
+  const scan = {
+    subnet: '127.0.0.0/24',
+    gateway: '127.0.0.1',
+    hosts: [
+      { ip: '127.0.0.1', mac: '', vendor: '', hostname: '', online: true, services: [80, 443] },
+      { ip: '127.0.0.9', mac: 'b8:27:eb:00:00:09', vendor: 'Raspberry Pi', hostname: 'pi.lan', online: true, services: [] },
+    ],
+  };
+  const { context, page, errors } = await open(browser, { map, answers: { scan_network: { ok: scan }, open_terminal: { ok: null } } });
+  await page.locator('#bScan').click();
+  await page.waitForFunction(() => window.__toasts.some((t) => t.startsWith('Scanned')));
+  const doc = await saved(page);
+  assert.deepEqual(doc.nodes.map((n) => [n.ip, n.services]), [['127.0.0.1', [80, 443]], ['127.0.0.9', []]]);
+  const pi = doc.nodes[1].id;
+  await openDevice(page, pi);
+  assert.equal(await page.$eval('#svcLine', (e) => e.textContent), 'No services found');
+  assert.equal(await page.$eval('#dSsh', (b) => b.title), TITLES.dSsh + HINT.ssh);
+  assert.equal(await page.$eval('#dWake', (b) => b.hidden), false);
+  await click(page, 'dSsh');
+  await page.waitForFunction(() => !document.getElementById('pingRes').hidden);
+  assert.deepEqual(await calls(page, 'open_terminal'), [{ kind: 'ssh', ip: '127.0.0.9', user: '' }]);
+  await click(page, 'dDone');
+  await openDevice(page, 'r');
+  assert.equal(await page.$eval('#svcLine', (e) => e.textContent), 'Offers: Web (80), Web (443)');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('Ping disables its button while it waits and says so', async () => {
   const { context, page } = await open(browser, { map: MAP(), answers: { ping_device: { hold: true } } });
   await openDevice(page, 'pc');

@@ -14,7 +14,13 @@ import {
   browserOpened,
   pageUrl,
   isIPv4,
+  wakeSent,
+  serviceName,
+  offersText,
+  buttonHints,
+  withHint,
 } from '../../src/js/dialogs/device-text.js';
+import { knownServices } from '../../src/js/network/services.js';
 
 const dev = (over) => ({ id: 'x', type: 'pc', name: 'X', ip: '', parent: null, conn: 'auto', det: '', on: false, ...over });
 
@@ -176,4 +182,66 @@ test('the browser version opens only a plain IPv4 address', () => {
     ['', false],
   ];
   for (const [s, ok] of cases) assert.equal(isIPv4(s), ok, s);
+});
+
+test('the wake-up sentence shows the address upper case with colons', () => {
+  const cases = [
+    ['aa:bb:cc:dd:ee:ff', 'Wake-up sent to AA:BB:CC:DD:EE:FF. It may take a minute to answer.'],
+    ['00-11-32-00-02-0a', 'Wake-up sent to 00:11:32:00:02:0A. It may take a minute to answer.'],
+    [' b8:27:EB:12:34:56 ', 'Wake-up sent to B8:27:EB:12:34:56. It may take a minute to answer.'],
+  ];
+  for (const [mac, want] of cases) assert.equal(wakeSent(mac), want, mac);
+});
+
+test('services: unknown without a list, cleaned and ordered with one', () => {
+  const cases = [
+    [undefined, null, ''],
+    [null, null, ''],
+    ['22,80', null, ''],
+    [{ 0: 22, length: 1 }, null, ''],
+    [[], [], 'No services found'],
+    [['22', 0, -22, 65536, 2.5, null, {}, NaN], [], 'No services found'],
+    [[22], [22], 'Offers: SSH'],
+    [[445, 22, 80, 22, 631, 443], [22, 80, 443, 445, 631], 'Offers: SSH, Web (80), Web (443), File sharing (445), Printing (631)'],
+    [[62078, 3389, 23, 21, 9100], [21, 23, 3389, 9100, 62078], 'Offers: FTP, Telnet, Remote desktop, Printing (9100), Apple device sync'],
+    [[65535, 1, 8080], [1, 8080, 65535], 'Offers: Port 1, Web (8080), Port 65535'],
+  ];
+  for (const [v, known, line] of cases) {
+    assert.deepEqual(knownServices(v), known, JSON.stringify(v));
+    assert.equal(offersText(v), line, JSON.stringify(v));
+  }
+});
+
+test('every port a scan looks for has a readable name of its own', () => {
+  const scanned = [21, 22, 23, 80, 139, 443, 445, 515, 554, 631, 3389, 5000, 8008, 8009, 8080, 8443, 9100, 62078];
+  const names = scanned.map(serviceName);
+  assert.ok(names.every((n) => !n.startsWith('Port ')), names.join(', '));
+  assert.equal(new Set(names).size, scanned.length, 'no two ports read alike');
+  assert.equal(serviceName(4242), 'Port 4242');
+  assert.equal(serviceName('toString'), 'Port toString');
+});
+
+test('the tooltip hints of Browser, SSH and Telnet follow the known services', () => {
+  const none = { dWeb: '', dSsh: '', dTel: '' };
+  const cases = [
+    [undefined, false, none],
+    [[22, 23, 80], false, none],
+    [[22, 23, 80], true, { ...none, dWeb: 'no web service on port 443 was found on the last scan' }],
+    [[443], true, { dWeb: '', dSsh: 'no SSH service was found on the last scan', dTel: 'no Telnet service was found on the last scan' }],
+    [
+      [],
+      false,
+      {
+        dWeb: 'no web service on port 80 was found on the last scan',
+        dSsh: 'no SSH service was found on the last scan',
+        dTel: 'no Telnet service was found on the last scan',
+      },
+    ],
+  ];
+  for (const [services, https, want] of cases) assert.deepEqual(buttonHints(services, https), want, JSON.stringify([services, https]));
+  assert.equal(withHint('Open a Telnet session to this device', ''), 'Open a Telnet session to this device');
+  assert.equal(
+    withHint('Open a Telnet session to this device', 'no Telnet service was found on the last scan'),
+    'Open a Telnet session to this device\n(no Telnet service was found on the last scan)',
+  );
 });

@@ -2,7 +2,7 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
-import { loadText, LOAD_NOT_KEPT } from '../../src/js/frame/files.js';
+import { loadText, exportText, LOAD_NOT_KEPT } from '../../src/js/frame/files.js';
 import { hooks } from '../../src/js/frame/hooks.js';
 
 let toasts;
@@ -39,4 +39,14 @@ test('a refused Load text leaves map and storage alone', () => {
   assert.equal(loadText('{"nodes":{}}', 'Loaded'), false);
   assert.deepEqual(toasts, ['Not a valid network file']);
   assert.equal(ls.writes, 0);
+});
+
+test("Load and Export keep a device's services as they are, and add none to a map without them", () => {
+  fakeStorage();
+  const older = { nodes: [{ id: 'a', type: 'nas', ip: '192.168.1.9', on: true, parent: null, conn: 'wired', det: '' }], snap: true, seq: 2 };
+  const scanned = { ...older, nodes: [{ ...older.nodes[0], services: [22, 80, 445] }, { ...older.nodes[0], id: 'b', services: [] }] };
+  for (const doc of [older, scanned]) {
+    assert.equal(loadText(JSON.stringify(doc), 'Loaded'), true);
+    assert.deepEqual(JSON.parse(exportText()), doc);
+  }
 });

@@ -165,6 +165,43 @@ test('importHosts: each rule, in its order, and the count it gives', () => {
   }
 });
 
+test('the services a scan reports stay on the device, new or found again; a host without a list leaves them', () => {
+  const cases = [
+    {
+      what: 'a new device takes the cleaned list; one without a list gets no member',
+      start: () => [defaultRouter()],
+      hosts: [host('192.168.1.5', { services: [631, 22, 9100, 22, '80', 70000] }), host('192.168.1.6')],
+      want: [undefined, [22, 631, 9100], undefined],
+    },
+    {
+      what: 'a device found again takes the new list, even an empty one',
+      start: () => [defaultRouter(), dev('nas', '192.168.1.9', { services: [22, 80] }), dev('pc', '192.168.1.10', { services: [22] })],
+      hosts: [host('192.168.1.9', { services: [445] }), host('192.168.1.10', { services: [] })],
+      want: [undefined, [445], []],
+    },
+    {
+      what: 'a host without a list, or with something else, keeps what the last scan found',
+      start: () => [defaultRouter(), dev('nas', '192.168.1.9', { services: [22, 80] }), dev('pc', '192.168.1.10')],
+      hosts: [host('192.168.1.9', { services: '22' }), host('192.168.1.10', { services: null })],
+      want: [undefined, [22, 80], undefined],
+    },
+    {
+      what: 'the router that moves to the gateway takes its list',
+      start: () => [defaultRouter()],
+      hosts: [host('10.0.0.1', { services: [80, 53, 443] })],
+      gateway: '10.0.0.1',
+      want: [[53, 80, 443]],
+    },
+  ];
+  for (const c of cases) {
+    D.resetDoc();
+    D.S.nodes.push(...c.start());
+    importHosts(c.hosts, c.gateway ?? '');
+    assert.deepEqual(D.S.nodes.map((n) => n.services), c.want, c.what);
+    assert.deepEqual(D.S.nodes.map((n) => Object.hasOwn(n, 'services')), c.want.map((w) => w !== undefined), c.what);
+  }
+});
+
 // Top-left corners as the map holds them, for the arrangement checks.
 const corners = (nodes) => new Map(nodes.map((n) => [n, { x: n.x, y: n.y }]));
 const overlapping = (nodes) =>

@@ -6,13 +6,14 @@
 #include "actions/terminal_launcher.hpp"
 #include "bridge/runtime.hpp"
 #include "platform/documents.hpp"
+#include "platform/ipv4_interfaces.hpp"
 
 #include <asio/post.hpp>
 #include <asio/use_awaitable.hpp>
 
 namespace zemvo {
 
-void register_action_commands(CommandTable& table, actions::Launcher launcher) {
+void register_action_commands(CommandTable& table, actions::Launcher launcher, actions::WakeSender wake) {
     // Waiting for a terminal's session to start can take seconds (up to the
     // whole wait when a terminal never runs it), so it waits on the pool meant
     // for blocking calls, never on the thread that delivers the page's calls:
@@ -24,6 +25,11 @@ void register_action_commands(CommandTable& table, actions::Launcher launcher) {
                    });
     table.add_sync("open_browser", {{"ip", ArgType::string}, {"browser", ArgType::string}, {"https", ArgType::boolean}},
                    [launcher](const Args& a) { return actions::open_browser(launcher, a.text(0), a.text(1), a.flag(2)); });
+    // Listing the interfaces and handing a few datagrams to the system takes
+    // well under a millisecond and waits for no answer, so it runs inline.
+    table.add_sync("wake_device", {{"mac", ArgType::string}}, [wake](const Args& a) {
+        return actions::wake_device(a.text(0), wake, platform::ipv4_interfaces());
+    });
     table.add_sync("export_json", {{"json", ArgType::string}},
                    [](const Args& a) { return actions::export_map(platform::documents_folder(), a.text(0)); });
     // A picture of a large map is some megabytes to decode and write: like a

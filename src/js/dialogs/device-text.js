@@ -4,6 +4,7 @@
 // wording can be checked on its own.
 import { linkIndex } from '../map/doc.js';
 import { effConn, connWhy } from '../map/links.js';
+import { knownServices } from '../network/services.js';
 
 export const VIA_AUTO = '@auto';
 export const VIA_WIFI = '@wifi';
@@ -129,3 +130,62 @@ export const CHECK_ON = 'Responding ✓';
 export const CHECK_OFF = 'No response ✕';
 export const DELETED = 'Deleted (Ctrl+Z to undo)';
 export const LOOP = 'That would make a loop';
+
+// Waking: the address as the result line shows it, upper case with colons.
+export const wakeSent = (mac) =>
+  `Wake-up sent to ${String(mac).trim().toUpperCase().replaceAll('-', ':')}. It may take a minute to answer.`;
+export const WAKE_TITLE = 'Wake this device from sleep (sends a Wake-on-LAN packet to its MAC address)';
+
+// Short readable names of the TCP ports a scan looks for. A name that several
+// ports share carries its port, so the line says which one answered.
+export const SERVICE_NAMES = {
+  21: 'FTP',
+  22: 'SSH',
+  23: 'Telnet',
+  80: 'Web (80)',
+  139: 'File sharing (139)',
+  443: 'Web (443)',
+  445: 'File sharing (445)',
+  515: 'Printing (515)',
+  554: 'Video stream (554)',
+  631: 'Printing (631)',
+  3389: 'Remote desktop',
+  5000: 'Web (5000)',
+  8008: 'Web (8008)',
+  8009: 'Casting (8009)',
+  8080: 'Web (8080)',
+  8443: 'Web (8443)',
+  9100: 'Printing (9100)',
+  62078: 'Apple device sync',
+};
+
+export const serviceName = (port) => (Object.hasOwn(SERVICE_NAMES, port) ? SERVICE_NAMES[port] : 'Port ' + port);
+
+export const NO_SERVICES = 'No services found';
+
+// The dialog's services line; empty (no line) before any scan.
+export function offersText(services) {
+  const s = knownServices(services);
+  if (s === null) return '';
+  return s.length === 0 ? NO_SERVICES : 'Offers: ' + s.map(serviceName).join(', ');
+}
+
+// The hint a session or browser button's tooltip gets when the last scan
+// found nothing on the port it would use. Only a hint: a scan can miss a
+// service, so the button stays usable.
+export function missingHint(services, port, what) {
+  const s = knownServices(services);
+  return s === null || s.includes(port) ? '' : `no ${what} was found on the last scan`;
+}
+
+// The ports and words of those hints, per button; the Browser's port follows
+// the https setting.
+export function buttonHints(services, https) {
+  return {
+    dWeb: missingHint(services, https ? 443 : 80, `web service on port ${https ? 443 : 80}`),
+    dSsh: missingHint(services, 22, 'SSH service'),
+    dTel: missingHint(services, 23, 'Telnet service'),
+  };
+}
+
+export const withHint = (title, hint) => (hint ? `${title}\n(${hint})` : title);

@@ -1,5 +1,6 @@
-// The device dialog: every detail of one device for editing, and the actions
-// on it (browser, SSH, Telnet, ping, check, delete). Edits apply to the record
+// The device dialog: every detail of one device for editing, what the last
+// scan found it offers, and the actions on it (browser, SSH, Telnet, ping,
+// wake, check, delete). Edits apply to the record
 // at once; the snapshot taken at opening lets one Undo take back the lot.
 import { S, byId, snapshot, save, removeNode, setSel, wouldLoop } from '../map/doc.js';
 import { render, setBadge } from '../map/canvas.js';
@@ -37,10 +38,18 @@ const BUTTONS = [
 const iconBtn = (attr, icon, title) =>
   `<button type="button" class="cp" ${attr} title="${title}">${svgi(icon, 'u')}</button>`;
 
+const hasMac = (n) => str(n.mac).trim() !== '';
+
 // The dialog's markup for a device. Field values are not in it: they are set
-// as properties afterwards, so the passwords never become markup.
-export function devMarkup(n, nodes) {
+// as properties afterwards, so the passwords never become markup. Only the
+// installed program can send a wake-up packet, so only it gets the button.
+export function devMarkup(n, nodes, { app = isApp(), https = brSet().https } = {}) {
   const router = n.type === 'router';
+  const hints = T.buttonHints(n.services, https);
+  const offers = T.offersText(n.services);
+  const wake = app
+    ? `<button type="button" id="dWake" title="${esc(T.WAKE_TITLE)}"${hasMac(n) ? '' : ' hidden'}>${svgi('power', 'u')}Wake</button>`
+    : '';
   const rows = FIELDS.map(
     ([label, key, type]) =>
       `<div class="row"><label for="f-${key}">${label}</label>` +
@@ -67,9 +76,14 @@ export function devMarkup(n, nodes) {
     '<div class="row"><label for="f-notes">Comments</label><textarea id="f-notes" data-k="notes" autocomplete="off" spellcheck="false"></textarea>' +
     iconBtn('data-cp="notes"', 'copy', 'Copy') +
     '</div>' +
+    (offers ? `<div id="svcLine">${esc(offers)}</div>` : '') +
     '<div id="pingRes" class="pingres" hidden></div>' +
     '<div class="btns"><button type="button" id="dDel" class="danger l">Delete</button>' +
-    BUTTONS.map(([id, icon, text, title]) => `<button type="button" id="${id}" title="${esc(title)}">${svgi(icon, 'u')}${text}</button>`).join('') +
+    BUTTONS.map(
+      ([id, icon, text, title]) =>
+        `<button type="button" id="${id}" title="${esc(T.withHint(title, hints[id]))}">${svgi(icon, 'u')}${text}</button>`,
+    ).join('') +
+    wake +
     '<button type="button" id="dChk">Check now</button><button type="button" id="dDone" class="pri">Done</button></div>'
   );
 }
@@ -171,6 +185,26 @@ async function doSession(kindName, btn) {
   }
 }
 
+// The button follows the hardware address as it is typed.
+function syncWake() {
+  const btn = el('dWake');
+  if (cur && btn) btn.hidden = !hasMac(cur.n);
+}
+
+async function doWake(btn) {
+  const c = cur;
+  const mac = str(c.n.mac).trim();
+  btn.disabled = true;
+  try {
+    await invoke('wake_device', { mac });
+    show(c, T.wakeSent(mac), '');
+  } catch (e) {
+    show(c, errText(e), 'bad');
+  } finally {
+    btn.disabled = false;
+  }
+}
+
 async function doPing(btn) {
   const c = cur;
   const addr = address(c);
@@ -258,6 +292,7 @@ const ACTIONS = {
   dSsh: (b) => doSession('ssh', b),
   dTel: (b) => doSession('telnet', b),
   dPing: (b) => doPing(b),
+  dWake: (b) => doWake(b),
   dChk: () => doCheck(),
   dDel: () => doDelete(),
   dDone: () => closeDev(),
@@ -272,6 +307,7 @@ export function bindDevice() {
     cur.n[key] = e.target.value;
     save();
     updNote();
+    if (key === 'mac') syncWake();
   });
   b.addEventListener('change', (e) => {
     if (!cur) return;

@@ -6,6 +6,7 @@ import { placeScanned, onlyDefaultRouter } from '../map/place.js';
 import { setFresh } from '../map/fresh.js';
 import { hooks } from '../frame/hooks.js';
 import { toast } from '../frame/toast.js';
+import { knownServices } from './services.js';
 
 export const addedText = (count) =>
   count > 0 ? `Added ${count} device${count > 1 ? 's' : ''} — drag them into place` : 'No new devices found';
@@ -54,17 +55,22 @@ export function mergeHosts(hosts, gateway = '', now = new Date()) {
   for (const h of Array.isArray(hosts) ? hosts : []) {
     if (h == null || typeof h.ip !== 'string' || h.ip === '') continue;
     const online = h.online !== false;
+    // A host without a list (a pasted table, an older program) leaves what an
+    // earlier scan found; a list, even an empty one, replaces it.
+    const services = knownServices(h.services);
+    const found = services === null ? {} : { services };
     const known = S.nodes.find((n) => n.ip === h.ip);
     if (known) {
       known.on = online;
       if (!known.mac && h.mac) known.mac = h.mac;
       if (text(h.link) !== '') known.det = h.link;
       seen(known, at);
+      Object.assign(known, found);
       continue;
     }
     const c = classify(h, gw, S.nodes);
     if (c.router) {
-      Object.assign(c.router, { ip: h.ip, mac: text(h.mac), on: true });
+      Object.assign(c.router, { ip: h.ip, mac: text(h.mac), on: true }, found);
       seen(c.router, at);
       count += 1;
       continue;
@@ -80,6 +86,7 @@ export function mergeHosts(hosts, gateway = '', now = new Date()) {
       notes: vendor ? 'Vendor: ' + vendor : '',
       firstSeen: at,
       lastSeen: at,
+      ...found,
     });
     S.nodes.push(rec);
     added.add(rec);
