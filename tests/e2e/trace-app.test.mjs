@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
@@ -33,8 +33,12 @@ before(async () => {
   networkUp = true;
   // A data folder of the test's own: the program keeps its storage under the XDG folders.
   home = mkdtempSync(path.join(tmpdir(), 'zemvo-trace-'));
+  mkdirSync(path.join(home, 'Documents'));
   const env = {
     ...process.env,
+    // The pictures go to the Documents folder of this home.
+    HOME: home,
+    XDG_CONFIG_HOME: path.join(home, 'config'),
     XDG_DATA_HOME: path.join(home, 'data'),
     XDG_CACHE_HOME: path.join(home, 'cache'),
     MESA_SHADER_CACHE_DISABLE: 'true',
@@ -138,6 +142,22 @@ test('Auto trace fills the map from the network, and Check all finds the host th
       await shoot(`trace-${theme}`);
     }
     await s.exec('document.documentElement.setAttribute("data-theme", "dark")');
+
+    // The map as pictures, written beside the map file by the native side.
+    for (const format of ['svg', 'png']) {
+      const file = path.join(home, 'Documents', `home-network.${format}`);
+      await s.exec(`document.getElementById('bImage').click(); document.getElementById('img${format === 'svg' ? 'Svg' : 'Png'}').click()`);
+      await until(s, toastIs('Saved to ' + file), `the ${format} picture`, 30000);
+      const bytes = readFileSync(file);
+      if (format === 'svg') {
+        const svg = bytes.toString('utf8');
+        assert.ok(svg.startsWith('<svg xmlns="http://www.w3.org/2000/svg"') && svg.includes('>192.0.2.150</text>'));
+      } else {
+        assert.equal(bytes.subarray(1, 4).toString(), 'PNG');
+        t.diagnostic(`picture: ${file}, ${bytes.readUInt32BE(16)} × ${bytes.readUInt32BE(20)}`);
+        writeFileSync(path.join(SHOTS, 'trace-picture.png'), bytes);
+      }
+    }
 
     // The Raspberry Pi at .2 goes silent; .37 drops echo requests, .42
     // answers later than the probe waits and .77 refuses them, so they show
