@@ -63,6 +63,18 @@ async function call(base, method, path, body) {
   return json.value;
 }
 
+const PAINT_MARK = `
+  const mark = document.createElement('div');
+  mark.style.cssText = 'position:fixed;right:0;bottom:0;width:1px;height:1px;pointer-events:none;z-index:2147483647';
+  document.documentElement.append(mark);
+  let on = true;
+  let frame = requestAnimationFrame(function flip() {
+    mark.style.background = (on = !on) ? 'rgba(0,0,0,.01)' : 'transparent';
+    frame = requestAnimationFrame(flip);
+  });
+  window.__paintMark = () => (cancelAnimationFrame(frame), mark.remove());
+`;
+
 // A session drives one run of the program. `env` reaches the program through
 // the driver's environment; the caller gives each run its own data folders.
 export async function newSession(driver, binary) {
@@ -77,7 +89,18 @@ export async function newSession(driver, binary) {
     url: () => s('GET', '/url'),
     // The script is a function body; a returned promise is awaited.
     exec: (script, args = []) => s('POST', '/execute/sync', { script, args }),
-    screenshot: () => s('GET', '/screenshot'),
+    // The engine takes the picture after its next paint, and a page at rest
+    // (the wireless dots stand still while nobody uses the window) may never
+    // paint again: a one-pixel mark in the bottom-right corner, changing on
+    // every frame while the picture is taken, gives it that paint.
+    async screenshot() {
+      await s('POST', '/execute/sync', { script: PAINT_MARK, args: [] });
+      try {
+        return await s('GET', '/screenshot');
+      } finally {
+        await s('POST', '/execute/sync', { script: 'window.__paintMark?.()', args: [] });
+      }
+    },
     windowRect: () => s('GET', '/window/rect'),
     setWindowRect: (rect) => s('POST', '/window/rect', rect),
     close: () => call(driver.base, 'DELETE', `/session/${id}`),
