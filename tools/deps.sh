@@ -9,13 +9,15 @@ PACKAGES=(
   g++ cmake make pkg-config nodejs npm
   libwebkit2gtk-4.1-dev libgtk-3-dev libasio-dev nlohmann-json3-dev
   libcurl4-openssl-dev libbrotli-dev ca-certificates
+  # build inputs: the IEEE maker registry, the XML reader for device descriptions
+  ieee-data libpugixml-dev
   # package (make deb): dpkg-shlibdeps, and file to find the programs it reads
   dpkg-dev file
   # run: the console tools the scan uses, and something to open web pages
   iproute2 iputils-ping xdg-utils
   # test
   libgtest-dev libgmock-dev chromium webkit2gtk-driver xvfb xauth x11-utils openbox
-  nftables openssl procps
+  nftables openssl procps python3
   desktop-file-utils appstream
   # test: the terminals whose argument forms are tried on the real programs
   dbus-daemon xterm zutty xfce4-terminal lxterminal sakura kitty alacritty

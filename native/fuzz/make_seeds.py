@@ -20,6 +20,8 @@ SOURCES = {
     "download_page": (["download_page.test.cpp"], []),
     "args": (["dispatcher.test.cpp"], []),
     "utf8": (["utf8.test.cpp", "unicode_text.test.cpp"], []),
+    "ssdp": (["recognition_readers.test.cpp"], []),
+    "description": (["recognition_readers.test.cpp"], []),
 }
 
 # Runs of adjacent C++ string literals, raw or escaped.

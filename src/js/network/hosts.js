@@ -3,6 +3,7 @@
 // device whose kind follows what the finder said about it.
 import { S, mk, snapshot, save } from '../map/doc.js';
 import { freeSpot } from '../map/place.js';
+import { TYPES } from '../map/kinds.js';
 import { hooks } from '../frame/hooks.js';
 import { toast } from '../frame/toast.js';
 
@@ -13,6 +14,12 @@ export const scannedText = (subnet, found) => `Scanned ${subnet}: ${found} devic
 
 const text = (v) => (v == null ? '' : String(v));
 const firstRouter = (nodes) => nodes.find((n) => n.type === 'router') ?? null;
+
+// A kind the scan read from what the device says about itself. Router and
+// Free Port carry rules of their own on the map, so only the gateway and the
+// user give those.
+const TOLD_KINDS = new Set(TYPES.map((t) => t.key).filter((key) => key !== 'router' && key !== 'port'));
+const toldKind = (h) => (typeof h.kind === 'string' && TOLD_KINDS.has(h.kind) ? h.kind : 'other');
 
 // The name a new device gets before its kind is known: the host name's first
 // label, else the maker, else "Device ." and the last octet.
@@ -29,14 +36,14 @@ function classify(h, gateway, nodes) {
   if (gateway !== '' && h.ip === gateway) {
     const router = firstRouter(nodes);
     if (router && !router.mac) return { router };
-    return router ? { type: 'other', name } : { type: 'router', name: 'Router' };
+    return router ? { type: toldKind(h), name } : { type: 'router', name: 'Router' };
   }
   if (gateway === '' && Number(last) === 1 && !firstRouter(nodes)) return { type: 'router', name: 'Router' };
   if (h.is_self === true) return { type: 'pc', name: 'This PC' };
   if (h.vendor === 'Raspberry Pi') return { type: 'pi', name };
   if (h.vendor === 'Espressif') return { type: 'iot', name };
   if (h.private_mac === true) return { type: 'phone', name };
-  return { type: 'other', name };
+  return { type: toldKind(h), name };
 }
 
 // Merges `hosts` into the document with one snapshot; returns how many devices
@@ -64,6 +71,7 @@ export function mergeHosts(hosts, gateway = '') {
     }
     const { x, y } = freeSpot(S.nodes);
     const vendor = text(h.vendor);
+    const model = text(h.model);
     S.nodes.push(
       mk(c.type, x, y, {
         ip: h.ip,
@@ -71,7 +79,7 @@ export function mergeHosts(hosts, gateway = '') {
         on: online,
         name: c.name,
         det: text(h.link),
-        notes: vendor ? 'Vendor: ' + vendor : '',
+        notes: [vendor && 'Vendor: ' + vendor, model && 'Model: ' + model].filter(Boolean).join('\n'),
       }),
     );
     count += 1;
