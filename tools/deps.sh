@@ -9,6 +9,8 @@ PACKAGES=(
   g++ cmake make pkg-config nodejs npm
   libwebkit2gtk-4.1-dev libgtk-3-dev libasio-dev nlohmann-json3-dev
   libcurl4-openssl-dev libbrotli-dev ca-certificates
+  # build inputs: the IEEE maker registry, the XML reader for device descriptions
+  ieee-data libpugixml-dev
   # package (make deb): dpkg-shlibdeps, and file to find the programs it reads
   dpkg-dev file
   # run: the console tools the scan uses, and something to open web pages

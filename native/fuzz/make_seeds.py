@@ -21,6 +21,8 @@ SOURCES = {
     "args": (["dispatcher.test.cpp"], []),
     "utf8": (["utf8.test.cpp", "unicode_text.test.cpp"], []),
     "wake_address": (["wake.test.cpp"], []),
+    "ssdp": (["recognition_readers.test.cpp"], []),
+    "description": (["recognition_readers.test.cpp"], []),
 }
 
 # Runs of adjacent C++ string literals, raw or escaped.

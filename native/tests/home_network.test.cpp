@@ -26,6 +26,7 @@
 #include <iterator>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace zemvo {
 namespace {
@@ -135,10 +136,21 @@ TEST_P(HomeNetwork, ScanFindsEveryDeviceWithWhatItsAddressesAndNamesTell) {
     const Outcome scan = invoke("host", "scan_network");
     ASSERT_EQ(scan.code, 0) << scan.err;
     expect_path(scan);
+    // What the device told about itself comes last: kind (only when known),
+    // model, open services.
+    struct Told {
+        const char* kind = nullptr;
+        const char* model = "";
+        std::vector<int> services = {};
+    };
     auto host = [](const char* ip, const char* mac, const char* vendor, const char* name, bool priv, const char* link,
-                   bool self) {
-        return Json{{"ip", ip},         {"mac", mac},   {"vendor", vendor}, {"hostname", name},
-                    {"private_mac", priv}, {"link", link}, {"is_self", self},  {"online", true}};
+                   bool self, Told told = {}) {
+        Json entry{{"ip", ip},         {"mac", mac},   {"vendor", vendor}, {"hostname", name},
+                   {"private_mac", priv}, {"link", link}, {"is_self", self},  {"online", true}};
+        if (told.kind) entry["kind"] = told.kind;
+        entry["model"] = told.model;
+        entry["services"] = told.services;
+        return entry;
     };
     const Json expected{
         {"local_ip", "192.0.2.23"},
@@ -146,13 +158,18 @@ TEST_P(HomeNetwork, ScanFindsEveryDeviceWithWhatItsAddressesAndNamesTell) {
         {"gateway", "192.0.2.1"},  // metric 100 beats the second default route's 600
         {"hosts",
          {
-             host("192.0.2.1", "3c:52:82:00:00:01", "", "router.lan", false, "", false),
+             host("192.0.2.1", "3c:52:82:00:00:01", "Hewlett Packard", "router.lan", false, "", false),
              host("192.0.2.2", "b8:27:eb:12:34:56", "Raspberry Pi", "pi.lan", false, "", false),
-             host("192.0.2.5", "00:1b:a9:00:00:05", "", "", false, "", false),
+             // No reverse name: its mDNS host name, its DNS-SD services and model.
+             host("192.0.2.5", "00:1b:a9:00:00:05", "Brother", "office-printer", false, "", false,
+                  {"printer", "Brother HL-L2350DW", {80, 631, 9100}}),
              host("192.0.2.10", "24:0a:c4:00:11:22", "Espressif", "plug.lan", false, "wifi", false),
              host("192.0.2.17", "02:5e:10:00:00:17", "", "", true, "wifi", false),
              // This computer: never in its own neighbour table.
              host("192.0.2.23", "", "", "scanner.lan", false, "", true),
+             // Its NetBIOS name; a workstation with file sharing and remote desktop open.
+             host("192.0.2.30", "00:15:5d:00:00:30", "Microsoft", "DESKTOP-7QX2", false, "", false,
+                  {"pc", "", {139, 445, 3389}}),
              // Drops echo requests but answers ARP.
              host("192.0.2.37", "dc:a6:32:00:00:37", "Raspberry Pi", "", false, "", false),
              // Answers too late for the sweep, but is in the neighbour table.
@@ -160,11 +177,14 @@ TEST_P(HomeNetwork, ScanFindsEveryDeviceWithWhatItsAddressesAndNamesTell) {
              // Its reverse name is its own address, which counts as none.
              host("192.0.2.64", "a4:cf:12:00:00:64", "Espressif", "", false, "wifi", false),
              // Refuses echo requests with an ICMP error, but answers ARP.
-             host("192.0.2.77", "00:1b:a9:00:00:77", "", "", false, "", false),
+             host("192.0.2.77", "00:1b:a9:00:00:77", "Brother", "", false, "", false),
              host("192.0.2.100", "da:a1:19:00:11:22", "", "phone.lan", true, "wifi", false),
-             host("192.0.2.150", "00:09:df:00:01:50", "", "", false, "", false),
-             host("192.0.2.200", "00:11:32:00:02:00", "", "nas.lan", false, "", false),
-             host("192.0.2.254", "3c:52:82:00:00:fe", "", "", false, "", false),
+             // Its UPnP friendly name, device type and model.
+             host("192.0.2.150", "00:09:df:00:01:50", "Vestel", "Living Room TV", false, "", false,
+                  {"tv", "Smart TV 43FA7000", {}}),
+             // A maker that makes one kind of thing.
+             host("192.0.2.200", "00:11:32:00:02:00", "Synology", "nas.lan", false, "", false, {"nas", "", {}}),
+             host("192.0.2.254", "3c:52:82:00:00:fe", "Hewlett Packard", "", false, "", false),
              // 198.51.100.9, a neighbour on the host's other interface, is not listed.
          }},
     };
@@ -270,8 +290,8 @@ TEST(ProbeLoadInside, DISABLED_ManyCallsAtOnce) {
         return future;
     };
     const std::vector<std::string> live{"192.0.2.1",   "192.0.2.2",   "192.0.2.5",   "192.0.2.10",
-                                        "192.0.2.17",  "192.0.2.23",  "192.0.2.64",  "192.0.2.100",
-                                        "192.0.2.150", "192.0.2.200", "192.0.2.254"};
+                                        "192.0.2.17",  "192.0.2.23",  "192.0.2.30",  "192.0.2.64",
+                                        "192.0.2.100", "192.0.2.150", "192.0.2.200", "192.0.2.254"};
     const std::vector<std::string> silent{"192.0.2.37", "192.0.2.42", "192.0.2.77", "192.0.2.99"};
     Json ips = Json::array();
     Json expected = Json::array();

@@ -21,7 +21,7 @@ TEST(DeviceIdentity, MakerPrivateBitAndLinkFromTheHardwareAddress) {
         {"a4:cf:12:0b:3c:5d", "Espressif", false, "wifi"},
         {"da:a1:19:00:11:22", "", true, "wifi"},
         {"02:00:00:00:00:01", "", true, "wifi"},
-        {"3c:52:82:00:00:01", "", false, ""},
+        {"3c:52:82:00:00:01", "Hewlett Packard", false, ""},
         // The table is matched as the scan passes it: normalised, lower case.
         {"B8:27:EB:12:34:56", "", false, ""},
         {"DA:A1:19:00:11:22", "", true, "wifi"},

@@ -52,17 +52,17 @@ TEST(HostEntry, MembersInOrderWithIdentityFromTheHardwareAddress) {
     };
     const Case cases[] = {
         {{"192.168.1.23", ""}, "laptop.lan",
-         R"({"ip":"192.168.1.23","mac":"","vendor":"","hostname":"laptop.lan","private_mac":false,"link":"","is_self":true,"online":true})"},
+         R"({"ip":"192.168.1.23","mac":"","vendor":"","hostname":"laptop.lan","private_mac":false,"link":"","is_self":true,"online":true,"model":"","services":[]})"},
         {{"192.168.1.2", "b8:27:eb:12:34:56"}, "pi.lan",
-         R"({"ip":"192.168.1.2","mac":"b8:27:eb:12:34:56","vendor":"Raspberry Pi","hostname":"pi.lan","private_mac":false,"link":"","is_self":false,"online":true})"},
+         R"({"ip":"192.168.1.2","mac":"b8:27:eb:12:34:56","vendor":"Raspberry Pi","hostname":"pi.lan","private_mac":false,"link":"","is_self":false,"online":true,"model":"","services":[]})"},
         {{"192.168.1.10", "24:0a:c4:00:11:22"}, "",
-         R"({"ip":"192.168.1.10","mac":"24:0a:c4:00:11:22","vendor":"Espressif","hostname":"","private_mac":false,"link":"wifi","is_self":false,"online":true})"},
+         R"({"ip":"192.168.1.10","mac":"24:0a:c4:00:11:22","vendor":"Espressif","hostname":"","private_mac":false,"link":"wifi","is_self":false,"online":true,"model":"","services":[]})"},
         {{"192.168.1.100", "da:a1:19:00:11:22"}, "192.168.1.100",
-         R"({"ip":"192.168.1.100","mac":"da:a1:19:00:11:22","vendor":"","hostname":"","private_mac":true,"link":"wifi","is_self":false,"online":true})"},
+         R"({"ip":"192.168.1.100","mac":"da:a1:19:00:11:22","vendor":"","hostname":"","private_mac":true,"link":"wifi","is_self":false,"online":true,"model":"","services":[]})"},
         {{"192.168.1.40", "00:11:22:33:44:40", false}, "192.168.1.1",
-         R"({"ip":"192.168.1.40","mac":"00:11:22:33:44:40","vendor":"","hostname":"","private_mac":false,"link":"","is_self":false,"online":false})"},
+         R"({"ip":"192.168.1.40","mac":"00:11:22:33:44:40","vendor":"","hostname":"","private_mac":false,"link":"","is_self":false,"online":false,"model":"","services":[]})"},
         {{"192.168.1.41", ""}, "evil\x1b[2J\u0085.lan",
-         R"({"ip":"192.168.1.41","mac":"","vendor":"","hostname":"evil[2J.lan","private_mac":false,"link":"","is_self":false,"online":true})"},
+         R"({"ip":"192.168.1.41","mac":"","vendor":"","hostname":"evil[2J.lan","private_mac":false,"link":"","is_self":false,"online":true,"model":"","services":[]})"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(to_json_text(host_entry(c.device, c.hostname, "192.168.1.23")), c.json);

@@ -80,18 +80,20 @@ async function savedDoc(s, before) {
 const EXPECTED = {
   '192.0.2.1': ['router', 'Router', '3c:52:82:00:00:01', '', '', null],
   '192.0.2.2': ['pi', 'pi', 'b8:27:eb:12:34:56', '', 'Vendor: Raspberry Pi', 'Wired'],
-  '192.0.2.5': ['other', 'Device .5', '00:1b:a9:00:00:05', '', '', 'Wireless'],
+  // The printer, the Windows PC and the TV say what they are; the NAS's maker makes only NAS boxes.
+  '192.0.2.5': ['printer', 'office-printer', '00:1b:a9:00:00:05', '', 'Vendor: Brother\nModel: Brother HL-L2350DW', 'Wireless'],
   '192.0.2.10': ['iot', 'plug', '24:0a:c4:00:11:22', 'wifi', 'Vendor: Espressif', 'Wireless'],
   '192.0.2.17': ['phone', 'Device .17', '02:5e:10:00:00:17', 'wifi', '', 'Wireless'],
   '192.0.2.23': ['pc', 'This PC', '', '', '', 'Wired'],
+  '192.0.2.30': ['pc', 'DESKTOP-7QX2', '00:15:5d:00:00:30', '', 'Vendor: Microsoft', 'Wired'],
   '192.0.2.37': ['pi', 'Raspberry Pi', 'dc:a6:32:00:00:37', '', 'Vendor: Raspberry Pi', 'Wired'],
   '192.0.2.42': ['pi', 'Raspberry Pi', '2c:cf:67:00:00:42', '', 'Vendor: Raspberry Pi', 'Wired'],
-  '192.0.2.77': ['other', 'Device .77', '00:1b:a9:00:00:77', '', '', 'Wireless'],
+  '192.0.2.77': ['other', 'Brother', '00:1b:a9:00:00:77', '', 'Vendor: Brother', 'Wireless'],
   '192.0.2.64': ['iot', 'Espressif', 'a4:cf:12:00:00:64', 'wifi', 'Vendor: Espressif', 'Wireless'],
   '192.0.2.100': ['phone', 'phone', 'da:a1:19:00:11:22', 'wifi', '', 'Wireless'],
-  '192.0.2.150': ['other', 'Device .150', '00:09:df:00:01:50', '', '', 'Wireless'],
-  '192.0.2.200': ['other', 'nas', '00:11:32:00:02:00', '', '', 'Wireless'],
-  '192.0.2.254': ['other', 'Device .254', '3c:52:82:00:00:fe', '', '', 'Wireless'],
+  '192.0.2.150': ['tv', 'Living Room TV', '00:09:df:00:01:50', '', 'Vendor: Vestel\nModel: Smart TV 43FA7000', 'Wireless'],
+  '192.0.2.200': ['nas', 'nas', '00:11:32:00:02:00', '', 'Vendor: Synology', 'Wired'],
+  '192.0.2.254': ['other', 'Hewlett Packard', '3c:52:82:00:00:fe', '', 'Vendor: Hewlett Packard', 'Wireless'],
 };
 
 test('Auto trace fills the map from the network, and Check all finds the host that went silent', async (t) => {
@@ -104,7 +106,7 @@ test('Auto trace fills the map from the network, and Check all finds the host th
     const face = await s.exec('const b = document.getElementById("bScan"); b.click(); return [b.disabled, b.textContent]');
     assert.deepEqual(face, [true, ' Scanning…']);
     const found = await until(s, 'const t = document.getElementById("toast").textContent; return t.startsWith("Scanned ") && t', 'the scan');
-    assert.equal(found, 'Scanned 192.0.2.0/24: 14 devices found');
+    assert.equal(found, 'Scanned 192.0.2.0/24: 15 devices found');
     assert.deepEqual(await s.exec('const b = document.getElementById("bScan"); return [b.disabled, b.textContent]'), [false, ' Auto trace']);
 
     const doc = await savedDoc(s, null);
@@ -172,7 +174,7 @@ test('Auto trace fills the map from the network, and Check all finds the host th
     const checked = await savedDoc(s, JSON.stringify(doc));
     const red = checked.nodes.filter((n) => !n.on).map((n) => n.ip);
     assert.deepEqual(red, ['192.0.2.2', '192.0.2.37', '192.0.2.42', '192.0.2.77']);
-    assert.equal(checked.nodes.length, 14);
+    assert.equal(checked.nodes.length, 15);
     const badges = await s.exec('return [...document.querySelectorAll("#nodes .node .badge")].filter((b) => b.classList.contains("off")).length');
     assert.equal(badges, 4);
     await shoot('trace-checked-dark');

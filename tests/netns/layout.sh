@@ -15,20 +15,23 @@
 #   offline  (lo only)    a computer without any network
 #   devices  one namespace each (octet, role, hardware address, behaviour;
 #            reject-echo answers every echo request with an ICMP "host
-#            unreachable", as a host firewall set to reject does):
+#            unreachable", as a host firewall set to reject does; tells-ROLE
+#            runs responder.py ROLE, a device that answers what a scan asks
+#            about it: mDNS, SSDP and its description, NetBIOS, open ports):
 NET=192.0.2
 DEVICES=(
   "1   router  3c:52:82:00:00:01  router"
   "2   pi      b8:27:eb:12:34:56  -"
-  "5   printer 00:1b:a9:00:00:05  -"
+  "5   printer 00:1b:a9:00:00:05  tells-printer"
   "10  plug    24:0a:c4:00:11:22  -"
   "17  laptop  02:5e:10:00:00:17  -"
+  "30  winpc   00:15:5d:00:00:30  tells-pc"
   "37  camera  dc:a6:32:00:00:37  drop-echo"
   "42  slow    2c:cf:67:00:00:42  slow-echo"
   "77  guarded 00:1b:a9:00:00:77  reject-echo"
   "64  sensor  a4:cf:12:00:00:64  -"
   "100 phone   da:a1:19:00:11:22  -"
-  "150 tv      00:09:df:00:01:50  -"
+  "150 tv      00:09:df:00:01:50  tells-tv"
   "200 nas     00:11:32:00:02:00  -"
   "254 ap      3c:52:82:00:00:fe  -"
 )

@@ -1,7 +1,9 @@
 #include "cli/command_line.hpp"
 
+#include "discovery/recognition/maker_table.hpp"
 #include "shell/app_identity.hpp"
 
+#include <string>
 #include <string_view>
 
 namespace zemvo::cli {
@@ -14,7 +16,9 @@ std::string help_text() {
            "  -h, --help     show this help and exit\n"
            "      --version  print the version and exit\n"
            "\n"
-           "Without an option, zemvo opens its window; that needs a graphical display.\n";
+           "Without an option, zemvo opens its window; that needs a graphical display.\n"
+           "Makers are told from a built-in registry of " +
+           std::to_string(discovery::maker_table_size()) + " hardware-address blocks.\n";
 }
 
 EarlyExit refuse(std::string_view what, std::string_view arg) {

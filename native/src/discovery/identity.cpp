@@ -1,11 +1,15 @@
 #include "discovery/identity.hpp"
 
+#include "discovery/recognition/maker_table.hpp"
+
 #include <array>
 #include <utility>
 
 namespace zemvo::discovery {
 namespace {
 
+// Checked before the registry: the page picks device kinds from these exact
+// texts, whatever the registry's own spelling.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 11> makers{{
     {"b8:27:eb", "Raspberry Pi"},
     {"dc:a6:32", "Raspberry Pi"},
@@ -31,10 +35,13 @@ int hex_value(char c) {
 
 std::string vendor_for_mac(std::string_view mac) {
     if (mac.size() < 8) return {};
+    // A randomised address names no maker, whatever block it falls in.
+    if (is_private_mac(mac)) return {};
     for (const auto& [prefix, maker] : makers) {
         if (mac.substr(0, 8) == prefix) return std::string(maker);
     }
-    return {};
+    const auto value = mac_value(mac);
+    return value ? std::string(registered_maker(*value)) : std::string();
 }
 
 bool is_private_mac(std::string_view mac) {

@@ -6,8 +6,11 @@
 
 namespace zemvo::discovery {
 
-// "Raspberry Pi", "Espressif" or empty text; the page picks device kinds from
-// these exact texts. Matched case-sensitively on the first eight characters.
+// The maker's brand, or empty text. The Raspberry Pi and Espressif blocks the
+// page picks device kinds from answer "Raspberry Pi" and "Espressif" exactly
+// (matched case-sensitively on the first eight characters); every other
+// normalised address is looked up in the built-in registry, longest prefix
+// first. A private address names no maker.
 std::string vendor_for_mac(std::string_view mac);
 
 // The locally administered bit of the first octet: a private (randomised)

@@ -8,6 +8,8 @@
 #include "discovery/ipv4.hpp"
 #include "discovery/local_address.hpp"
 #include "discovery/name_book.hpp"
+#include "discovery/recognition/device_text.hpp"
+#include "discovery/recognition/kind_rules.hpp"
 
 #include <asio/this_coro.hpp>
 
@@ -40,19 +42,37 @@ std::vector<Device> merge_devices(const std::vector<ArpRow>& neighbours, const S
     return devices;
 }
 
-Json host_entry(const Device& device, const std::string& hostname, const std::string& local_ip) {
-    return Json{
+Json host_entry(const Device& device, const std::string& hostname, const std::string& local_ip,
+                const Recognition& told, const std::optional<DeviceDescription>& upnp) {
+    const std::string vendor = vendor_for_mac(device.mac);
+    // The reverse lookup's name first, then what the device calls itself. Each
+    // goes through the one cleaning rule; a name that reads as an address (the
+    // device's own, as some resolvers give back, or another's) is no name.
+    std::string name = clean_device_name(hostname);
+    for (const std::string& other : {told.mdns.host_name, told.netbios ? told.netbios->name : std::string(),
+                                     upnp ? upnp->friendly_name : std::string()}) {
+        if (name.empty()) name = clean_device_name(other);
+    }
+    Evidence evidence{vendor, told.mdns.service_types, upnp ? upnp->device_type : std::string(),
+                      upnp ? upnp->friendly_name : std::string(), upnp ? upnp->model_name : std::string(),
+                      told.netbios && told.netbios->workstation, told.services};
+    std::string model = told.mdns.model;
+    if (model.empty() && upnp) model = clean_device_text(upnp->model_name);
+
+    Json entry{
         {"ip", device.ip},
         {"mac", device.mac},
-        {"vendor", vendor_for_mac(device.mac)},
-        // Some resolvers give the address back as its own name; that is no
-        // name, and neither is any other address.
-        {"hostname", clean_device_name(hostname)},
+        {"vendor", vendor},
+        {"hostname", name},
         {"private_mac", !device.mac.empty() && is_private_mac(device.mac)},
         {"link", guess_link(device.mac)},
         {"is_self", device.ip == local_ip},
         {"online", device.online},
     };
+    if (auto kind = kind_from_evidence(evidence); !kind.empty()) entry["kind"] = kind;
+    entry["model"] = model;
+    entry["services"] = told.services;
+    return entry;
 }
 
 asio::awaitable<Answer> scan_network(BlockingStarter start) {
@@ -64,22 +84,33 @@ asio::awaitable<Answer> scan_network(BlockingStarter start) {
     // The sweep, the neighbour table and the gateway come one after another;
     // a device's name is looked up as soon as the device is known, alongside.
     NameBook names(ex, std::move(start));
+    Recognizer told(ex, *local_ip, prefix, name_wait);
+    told.start_search();
     names.start(*local_ip);
-    const Probe probe = [&names](std::string address) -> asio::awaitable<bool> {
+    told.start(*local_ip);
+    const Probe probe = [&names, &told](std::string address) -> asio::awaitable<bool> {
         const bool answered = co_await probe_address(address);
-        if (answered) names.start(address);
+        if (answered) {
+            names.start(address);
+            told.start(address);
+        }
         co_return answered;
     };
     const SweepResult sweep = co_await sweep_addresses(candidate_addresses(prefix), ex, probe, probe_width(ex));
     const auto neighbours = parse_arp_table(co_await run_console_tool(platform::neighbour_table_call()), prefix);
-    for (const auto& row : neighbours) names.start(row.address);
+    for (const auto& row : neighbours) {
+        names.start(row.address);
+        told.start(row.address);
+    }
     const std::string gateway = co_await default_gateway();
     const std::vector<Device> devices = merge_devices(neighbours, sweep, *local_ip);
 
     Json hosts = Json::array();
     for (const auto& device : devices) {
         const std::string name = co_await names.collect(device.ip);
-        hosts.push_back(host_entry(device, name, *local_ip));
+        const Recognition recognition = co_await told.collect(device.ip);
+        const std::optional<DeviceDescription> upnp = co_await told.description(device.ip);
+        hosts.push_back(host_entry(device, name, *local_ip, recognition, upnp));
     }
     co_return Json{{"local_ip", *local_ip}, {"subnet", subnet_text(prefix)}, {"gateway", gateway}, {"hosts", hosts}};
 }

@@ -3,6 +3,7 @@
 #include "bridge/answer.hpp"
 #include "discovery/arp_table.hpp"
 #include "discovery/host_name.hpp"
+#include "discovery/recognition/recognizer.hpp"
 #include "discovery/sweep.hpp"
 
 #include <asio/any_io_executor.hpp>
@@ -30,9 +31,12 @@ std::vector<Device> merge_devices(const std::vector<ArpRow>& neighbours, const S
                                   const std::string& local_ip);
 
 // One host entry, members in the page's order: ip, mac, vendor, hostname,
-// private_mac, link, is_self, online. The name goes through
-// clean_device_name, whatever gave it.
-Json host_entry(const Device& device, const std::string& hostname, const std::string& local_ip);
+// private_mac, link, is_self, online, then what the device told about itself:
+// kind (left out when nothing plain is known), model, services. The name is
+// the reverse lookup's, else the mDNS host name, else the NetBIOS name, else
+// the UPnP friendly name, each through clean_device_name.
+Json host_entry(const Device& device, const std::string& hostname, const std::string& local_ip,
+                const Recognition& told = {}, const std::optional<DeviceDescription>& upnp = std::nullopt);
 
 // The scan result (local_ip, subnet, gateway, hosts), or the no-address text.
 // `start` runs the name lookups' blocking calls.

@@ -4,6 +4,7 @@
 import { S, mk, snapshot, save } from '../map/doc.js';
 import { placeScanned, onlyDefaultRouter } from '../map/place.js';
 import { setFresh } from '../map/fresh.js';
+import { TYPES } from '../map/kinds.js';
 import { hooks } from '../frame/hooks.js';
 import { toast } from '../frame/toast.js';
 import { knownServices } from './services.js';
@@ -15,6 +16,12 @@ export const scannedText = (subnet, found) => `Scanned ${subnet}: ${found} devic
 
 const text = (v) => (v == null ? '' : String(v));
 const firstRouter = (nodes) => nodes.find((n) => n.type === 'router') ?? null;
+
+// A kind the scan read from what the device says about itself. Router and
+// Free Port carry rules of their own on the map, so only the gateway and the
+// user give those.
+const TOLD_KINDS = new Set(TYPES.map((t) => t.key).filter((key) => key !== 'router' && key !== 'port'));
+const toldKind = (h) => (typeof h.kind === 'string' && TOLD_KINDS.has(h.kind) ? h.kind : 'other');
 
 // The name a new device gets before its kind is known: the host name's first
 // label, else the maker, else "Device ." and the last octet.
@@ -31,14 +38,14 @@ function classify(h, gateway, nodes) {
   if (gateway !== '' && h.ip === gateway) {
     const router = firstRouter(nodes);
     if (router && !router.mac) return { router };
-    return router ? { type: 'other', name } : { type: 'router', name: 'Router' };
+    return router ? { type: toldKind(h), name } : { type: 'router', name: 'Router' };
   }
   if (gateway === '' && Number(last) === 1 && !firstRouter(nodes)) return { type: 'router', name: 'Router' };
   if (h.is_self === true) return { type: 'pc', name: 'This PC' };
   if (h.vendor === 'Raspberry Pi') return { type: 'pi', name };
   if (h.vendor === 'Espressif') return { type: 'iot', name };
   if (h.private_mac === true) return { type: 'phone', name };
-  return { type: 'other', name };
+  return { type: toldKind(h), name };
 }
 
 // Merges `hosts` into the document with one snapshot; returns how many devices
@@ -76,6 +83,7 @@ export function mergeHosts(hosts, gateway = '', now = new Date()) {
       continue;
     }
     const vendor = text(h.vendor);
+    const model = text(h.model);
     // Placed once every device is known, beneath the device it hangs from.
     const rec = mk(c.type, 0, 0, {
       ip: h.ip,
@@ -83,7 +91,7 @@ export function mergeHosts(hosts, gateway = '', now = new Date()) {
       on: online,
       name: c.name,
       det: text(h.link),
-      notes: vendor ? 'Vendor: ' + vendor : '',
+      notes: [vendor && 'Vendor: ' + vendor, model && 'Model: ' + model].filter(Boolean).join('\n'),
       firstSeen: at,
       lastSeen: at,
       ...found,

@@ -1,0 +1,126 @@
+#include "discovery/recognition/recognizer.hpp"
+
+#include <asio/co_spawn.hpp>
+#include <asio/experimental/concurrent_channel.hpp>
+#include <asio/use_awaitable.hpp>
+
+#include <atomic>
+
+namespace zemvo::discovery {
+
+struct Recognizer::Slot {
+    explicit Slot(asio::any_io_executor ex) : answer(std::move(ex), 1) {}
+    asio::experimental::concurrent_channel<void(asio::error_code, Recognition)> answer;
+};
+
+struct Recognizer::Search {
+    explicit Search(asio::any_io_executor ex) : done(std::move(ex), 1) {}
+    std::once_flag started;
+    // Set while the scan is still sweeping: late SSDP answers are still read.
+    std::shared_ptr<std::atomic<bool>> listening = std::make_shared<std::atomic<bool>>(true);
+    Signal done;
+    std::mutex mutex;
+    bool finished = false;
+    std::map<std::string, DeviceDescription> found;
+};
+
+Recognizer::Recognizer(asio::any_io_executor ex, std::string local_ip, std::string prefix,
+                       std::chrono::steady_clock::duration window)
+    : ex_(ex), local_ip_(std::move(local_ip)), prefix_(std::move(prefix)), window_(window),
+      limiter_(Limiter::make(ex, connects_in_flight)), search_(std::make_shared<Search>(ex)) {}
+
+void Recognizer::start_search() {
+    std::call_once(search_->started, [this] {
+        auto search = search_;
+        // The sweep itself is bounded (24 s at the very most); so is this.
+        const Deadline hard_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        asio::co_spawn(ex_,
+                       search_upnp(local_ip_, prefix_, hard_end, std::string(ssdp_group), ssdp_port, search->listening,
+                                   window_),
+                       [search](std::exception_ptr e, std::map<std::string, DeviceDescription> found) {
+                           {
+                               const std::scoped_lock lock(search->mutex);
+                               if (!e) search->found = std::move(found);
+                               search->finished = true;
+                           }
+                           search->done.try_send(asio::error_code{}, 0);
+                       });
+    });
+}
+
+std::shared_ptr<Recognizer::Slot> Recognizer::slot_for(const std::string& address) {
+    std::shared_ptr<Slot> slot;
+    {
+        const std::scoped_lock lock(mutex_);
+        auto& entry = started_[address];
+        if (entry) return entry;
+        entry = slot = std::make_shared<Slot>(ex_);
+    }
+    const Deadline deadline = std::chrono::steady_clock::now() + window_;
+    auto questions = [](asio::any_io_executor ex, std::string to, std::string local_ip,
+                        std::shared_ptr<Limiter> limiter, Deadline until) -> asio::awaitable<Recognition> {
+        // Each answer is awaited into a variable of its own: GCC 12 destroys
+        // a co_await's result twice when it sits inside a braced initialiser.
+        auto mdns = [](std::string a, std::string l, Deadline d) -> asio::awaitable<Recognition> {
+            Recognition r;
+            r.mdns = co_await ask_mdns(a, l, d);
+            co_return r;
+        };
+        auto netbios = [](std::string a, Deadline d) -> asio::awaitable<Recognition> {
+            Recognition r;
+            r.netbios = co_await ask_netbios(a, d);
+            co_return r;
+        };
+        auto ports = [](std::string a, std::shared_ptr<Limiter> lim, Deadline d) -> asio::awaitable<Recognition> {
+            Recognition r;
+            r.services = co_await open_services(a, lim, d);
+            co_return r;
+        };
+        std::vector<asio::awaitable<Recognition>> asks;
+        asks.push_back(mdns(to, local_ip, until));
+        asks.push_back(netbios(to, until));
+        asks.push_back(ports(to, limiter, until));
+        auto parts = co_await fan_out(ex, std::move(asks));
+        Recognition all;
+        if (parts[0]) all.mdns = std::move(parts[0]->mdns);
+        if (parts[1]) all.netbios = std::move(parts[1]->netbios);
+        if (parts[2]) all.services = std::move(parts[2]->services);
+        co_return all;
+    };
+    // The questions own only their slot: a scan that has answered leaves them
+    // to end by their deadline.
+    asio::co_spawn(ex_, questions(ex_, address, local_ip_, limiter_, deadline),
+                   [slot](std::exception_ptr e, Recognition r) {
+                       slot->answer.try_send(asio::error_code{}, e ? Recognition{} : std::move(r));
+                   });
+    return slot;
+}
+
+void Recognizer::start(const std::string& address) { slot_for(address); }
+
+asio::awaitable<Recognition> Recognizer::collect(const std::string& address) {
+    auto slot = slot_for(address);
+    co_return co_await slot->answer.async_receive(asio::use_awaitable);
+}
+
+asio::awaitable<std::optional<DeviceDescription>> Recognizer::description(const std::string& address) {
+    start_search();
+    search_->listening->store(false);
+    {
+        const std::scoped_lock lock(search_->mutex);
+        if (!search_->finished) {
+            // fall through to wait, outside the lock
+        } else {
+            const auto it = search_->found.find(address);
+            co_return it == search_->found.end() ? std::nullopt : std::optional(it->second);
+        }
+    }
+    co_await search_->done.async_receive(asio::use_awaitable);
+    // Put the signal back for the next device's wait.
+    search_->done.try_send(asio::error_code{}, 0);
+    const std::scoped_lock lock(search_->mutex);
+    const auto it = search_->found.find(address);
+    co_return it == search_->found.end() ? std::nullopt : std::optional<DeviceDescription>(it->second);
+}
+
+}  // namespace zemvo::discovery

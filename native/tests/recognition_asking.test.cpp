@@ -1,0 +1,331 @@
+// The questions a scan asks devices, against fake devices on this machine's
+// loopback: each answer is read, an answer from or about the wrong address is
+// not, and a device that never answers is cut by the deadline with nothing
+// left running. No multicast is sent from here: that is tried on the fake
+// home network only.
+#include "discovery/recognition/asking.hpp"
+#include "discovery/recognition/dns_message.hpp"
+
+#include "support/run_task.hpp"
+
+#include <gtest/gtest.h>
+
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/ip/udp.hpp>
+#include <asio/read.hpp>
+#include <asio/write.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace zemvo::discovery {
+namespace {
+
+using asio::ip::tcp;
+using asio::ip::udp;
+using std::chrono::steady_clock;
+using zemvo::test_support::run_task;
+using namespace std::chrono_literals;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fake device: one UDP socket on loopback answering each datagram with
+// whatever `reply` makes of it, on a thread of its own.
+class FakeUdp {
+public:
+    // Answers leave from `reply_from` when given: another address than the one asked.
+    explicit FakeUdp(std::function<std::vector<Bytes>(const Bytes&)> reply, const char* reply_from = nullptr)
+        : socket_(io_, udp::endpoint(asio::ip::make_address("127.0.0.1"), 0)),
+          other_(io_, udp::endpoint(asio::ip::make_address(reply_from ? reply_from : "127.0.0.1"), 0)),
+          reply_(std::move(reply)), spoof_(reply_from != nullptr) {
+        thread_ = std::thread([this] {
+            std::vector<std::uint8_t> buffer(9000);
+            while (!stop_) {
+                udp::endpoint from;
+                asio::error_code ec;
+                const auto n = socket_.receive_from(asio::buffer(buffer), from, 0, ec);
+                if (ec || stop_) break;
+                ++heard_;
+                for (const auto& answer : reply_(Bytes(buffer.begin(), buffer.begin() + n))) {
+                    (spoof_ ? other_ : socket_).send_to(asio::buffer(answer), from, 0, ec);
+                }
+            }
+        });
+    }
+    ~FakeUdp() {
+        stop_ = true;
+        asio::error_code ec;
+        udp::socket poke(io_, udp::v4());
+        poke.send_to(asio::buffer("x", 1), socket_.local_endpoint(), 0, ec);
+        thread_.join();
+    }
+    std::uint16_t port() const { return socket_.local_endpoint().port(); }
+    int heard() const { return heard_; }
+
+private:
+    asio::io_context io_;
+    udp::socket socket_, other_;
+    std::function<std::vector<Bytes>(const Bytes&)> reply_;
+    bool spoof_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> heard_{0};
+    std::thread thread_;
+};
+
+Bytes labels(const std::string& dotted) {
+    Bytes out;
+    std::size_t start = 0;
+    while (true) {
+        const auto dot = dotted.find('.', start);
+        const auto part = dotted.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        out.push_back(static_cast<std::uint8_t>(part.size()));
+        out.insert(out.end(), part.begin(), part.end());
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    out.push_back(0);
+    return out;
+}
+void put16(Bytes& b, unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+    b.push_back(static_cast<std::uint8_t>(v));
+}
+Bytes rr(const std::string& owner, unsigned type, const Bytes& data) {
+    Bytes out = labels(owner);
+    put16(out, type);
+    put16(out, 1);
+    put16(out, 0);
+    put16(out, 120);
+    put16(out, static_cast<unsigned>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+Bytes answer(const Bytes& query, std::vector<Bytes> records) {
+    Bytes out(query.begin(), query.begin() + 2);
+    put16(out, 0x8400);
+    put16(out, 0);
+    put16(out, static_cast<unsigned>(records.size()));
+    put16(out, 0);
+    put16(out, 0);
+    for (const auto& r : records) out.insert(out.end(), r.begin(), r.end());
+    return out;
+}
+Bytes txt(std::initializer_list<std::string> strings) {
+    Bytes out;
+    for (const auto& s : strings) {
+        out.push_back(static_cast<std::uint8_t>(s.size()));
+        out.insert(out.end(), s.begin(), s.end());
+    }
+    return out;
+}
+bool asks(const Bytes& query, const std::string& name) {
+    const auto m = read_dns_message(query);
+    if (!m) return false;
+    const Bytes want = labels(name);
+    return std::search(query.begin(), query.end(), want.begin(), want.end()) != query.end();
+}
+
+TEST(Asking, MdnsReadsTheNameServicesAndModelAndIgnoresOtherAddresses) {
+    const std::string reverse = "1.0.0.127.in-addr.arpa";
+    FakeUdp printer([&](const Bytes& q) -> std::vector<Bytes> {
+        if (asks(q, reverse)) {
+            return {// About another address first: not read.
+                    answer(q, {rr("9.0.0.127.in-addr.arpa", 12, labels("intruder.local"))}),
+                    answer(q, {rr(reverse, 12, labels("office\x07printer.local")),
+                               rr("_services._dns-sd._udp.local", 12, labels("_ipp._tcp.local")),
+                               rr("_services._dns-sd._udp.local", 12, labels("not a type"))})};
+        }
+        // The instance's name holds the type's: asked about first.
+        if (asks(q, "Office._ipp._tcp.local")) {
+            return {answer(q, {rr("Office._ipp._tcp.local", 16, txt({"txtvers=1", "product=(HL-L2350DW)"}))})};
+        }
+        if (asks(q, "_ipp._tcp.local")) return {answer(q, {rr("_ipp._tcp.local", 12, labels("Office._ipp._tcp.local"))})};
+        return {};
+    });
+    Runtime rt(2, 1);
+    const auto start = steady_clock::now();
+    const MdnsFacts facts = run_task(rt, ask_mdns("127.0.0.1", "", start + 5s, printer.port()));
+    EXPECT_EQ(facts.host_name, "officeprinter");
+    EXPECT_EQ(facts.service_types, (std::vector<std::string>{"_ipp._tcp"}));
+    EXPECT_EQ(facts.model, "HL-L2350DW");
+    // It ends as soon as everything is known, long before the deadline.
+    EXPECT_LT(steady_clock::now() - start, 4s);
+}
+
+TEST(Asking, AnAnswerFromAnotherAddressIsNotRead) {
+    FakeUdp spoofer([](const Bytes& q) -> std::vector<Bytes> {
+        return {answer(q, {rr("1.0.0.127.in-addr.arpa", 12, labels("spoof.local"))})};
+    }, "127.0.0.2");
+    Runtime rt(2, 1);
+    const MdnsFacts facts = run_task(rt, ask_mdns("127.0.0.1", "", steady_clock::now() + 3s, spoofer.port()));
+    EXPECT_GE(spoofer.heard(), 1);
+    EXPECT_EQ(facts.host_name, "");
+}
+
+TEST(Asking, QuietDevicesAndDeadlinesEndTheQuestions) {
+    FakeUdp silent([](const Bytes&) -> std::vector<Bytes> { return {}; });
+    Runtime rt(2, 1);
+    auto start = steady_clock::now();
+    EXPECT_EQ(run_task(rt, ask_mdns("127.0.0.1", "", start + 10s, silent.port())).host_name, "");
+    EXPECT_LT(steady_clock::now() - start, quiet_wait + 1500ms);
+    start = steady_clock::now();
+    EXPECT_FALSE(run_task(rt, ask_netbios("127.0.0.1", start + 300ms, silent.port())));
+    EXPECT_LT(steady_clock::now() - start, 1500ms);
+    EXPECT_GE(silent.heard(), 2);
+}
+
+TEST(Asking, NetbiosStatusFromTheAskedAddressWithItsOwnId) {
+    FakeUdp pc([](const Bytes& q) -> std::vector<Bytes> {
+        Bytes table{2};
+        for (const auto& [name, suffix] : {std::pair<std::string, int>{"WORKGROUP", 0}, {"DESKTOP-7QX2", 0}}) {
+            std::string padded = name;
+            padded.resize(15, ' ');
+            table.insert(table.end(), padded.begin(), padded.end());
+            table.push_back(static_cast<std::uint8_t>(suffix));
+            table.push_back(name == "WORKGROUP" ? 0x84 : 0x04);
+            table.push_back(0);
+        }
+        Bytes a(q.begin(), q.begin() + 2);
+        Bytes wrong_id = a;
+        wrong_id[0] ^= 0xff;
+        auto build = [&](Bytes head) {
+            put16(head, 0x8400);
+            put16(head, 0);
+            put16(head, 1);
+            put16(head, 0);
+            put16(head, 0);
+            head.insert(head.end(), q.begin() + 12, q.end() - 4);
+            put16(head, 0x21);
+            put16(head, 1);
+            put16(head, 0);
+            put16(head, 0);
+            put16(head, static_cast<unsigned>(table.size()));
+            head.insert(head.end(), table.begin(), table.end());
+            return head;
+        };
+        return {build(wrong_id), build(a)};
+    });
+    Runtime rt(2, 1);
+    const auto status = run_task(rt, ask_netbios("127.0.0.1", steady_clock::now() + 5s, pc.port()));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->name, "DESKTOP-7QX2");
+    EXPECT_TRUE(status->workstation);
+}
+
+// A TCP fake: accepts on loopback and hands each connection to `serve`.
+class FakeTcp {
+public:
+    explicit FakeTcp(std::function<void(tcp::socket&)> serve)
+        : acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)), serve_(std::move(serve)) {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                tcp::socket s(io_);
+                asio::error_code ec;
+                acceptor_.accept(s, ec);
+                if (ec || stop_) break;
+                serve_(s);
+                kept_.push_back(std::move(s));
+            }
+        });
+    }
+    ~FakeTcp() {
+        stop_ = true;
+        asio::error_code ec;
+        tcp::socket poke(io_);
+        poke.connect(acceptor_.local_endpoint(), ec);
+        thread_.join();
+    }
+    std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
+
+private:
+    asio::io_context io_;
+    tcp::acceptor acceptor_;
+    std::function<void(tcp::socket&)> serve_;
+    std::vector<tcp::socket> kept_;  // held open: a peer that never answers
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST(Asking, OpenServicesListsOnlyPortsThatAccept) {
+    FakeTcp a([](tcp::socket&) {}), b([](tcp::socket&) {});
+    // A port just freed: nothing listens there.
+    std::uint16_t closed;
+    {
+        asio::io_context io;
+        tcp::acceptor gone(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        closed = gone.local_endpoint().port();
+    }
+    std::vector<std::uint16_t> ports{a.port(), closed, b.port()};
+    std::sort(ports.begin(), ports.end());
+    std::vector<std::uint16_t> expected{a.port(), b.port()};
+    std::sort(expected.begin(), expected.end());
+    Runtime rt(2, 1);
+    auto limiter = Limiter::make(rt.executor(), 1);
+    EXPECT_EQ(run_task(rt, open_services("127.0.0.1", limiter, steady_clock::now() + 5s, ports)), expected);
+    // A deadline already past checks nothing and guesses nothing.
+    EXPECT_EQ(run_task(rt, open_services("127.0.0.1", limiter, steady_clock::now(), ports)),
+              std::vector<std::uint16_t>{});
+    EXPECT_EQ(run_task(rt, open_services("not an address", limiter, steady_clock::now() + 5s, ports)),
+              std::vector<std::uint16_t>{});
+}
+
+TEST(Asking, DescriptionsAreFetchedWithinTheCapAndADeviceThatStallsIsCut) {
+    const std::string xml = "<root><device><friendlyName>Living Room TV</friendlyName>"
+                            "<modelName>Smart TV 43</modelName></device></root>";
+    auto serving = [](std::string body) {
+        return [body](tcp::socket& s) {
+            asio::error_code ec;
+            std::array<char, 1024> request{};
+            s.read_some(asio::buffer(request), ec);
+            const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n";
+            asio::write(s, asio::buffer(head + body), ec);
+            s.close(ec);
+        };
+    };
+    FakeTcp good(serving(xml));
+    FakeTcp huge(serving("<root><device><friendlyName>" + std::string(description_limit, 'x') +
+                         "</friendlyName></device></root>"));
+    FakeTcp stalls([](tcp::socket&) {});  // accepts, reads nothing, says nothing
+    Runtime rt(2, 1);
+    const auto d = run_task(rt, fetch_description("127.0.0.1", good.port(), "/dd.xml", steady_clock::now() + 5s));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->friendly_name, "Living Room TV");
+    EXPECT_EQ(d->model_name, "Smart TV 43");
+    EXPECT_FALSE(run_task(rt, fetch_description("127.0.0.1", huge.port(), "/", steady_clock::now() + 5s)));
+    const auto start = steady_clock::now();
+    EXPECT_FALSE(run_task(rt, fetch_description("127.0.0.1", stalls.port(), "/", start + 500ms)));
+    EXPECT_LT(steady_clock::now() - start, 2s);
+}
+
+TEST(Asking, SsdpFetchesOnlyDescriptionsOfTheAnsweringAddress) {
+    const std::string xml = "<root><device><friendlyName>TV</friendlyName></device></root>";
+    FakeTcp http([&](tcp::socket& s) {
+        asio::error_code ec;
+        std::array<char, 1024> request{};
+        s.read_some(asio::buffer(request), ec);
+        asio::write(s, asio::buffer("HTTP/1.0 200 OK\r\n\r\n" + xml), ec);
+        s.close(ec);
+    });
+    const std::uint16_t port = http.port();
+    FakeUdp tv([&](const Bytes& q) -> std::vector<Bytes> {
+        const std::string search(q.begin(), q.end());
+        if (!search.starts_with("M-SEARCH * HTTP/1.1\r\n")) return {};
+        auto reply = [](const std::string& location) {
+            const std::string text = "HTTP/1.1 200 OK\r\nST: upnp:rootdevice\r\nLOCATION: " + location + "\r\n\r\n";
+            return Bytes(text.begin(), text.end());
+        };
+        return {reply("http://127.0.0.9:" + std::to_string(port) + "/elsewhere.xml"),
+                reply("http://127.0.0.1:" + std::to_string(port) + "/dd.xml")};
+    });
+    Runtime rt(2, 1);
+    const auto found = run_task(rt, search_upnp("", "127.0.0.", steady_clock::now() + 3s, "127.0.0.1", tv.port()));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.at("127.0.0.1").friendly_name, "TV");
+    // Answers from outside the scanned subnet are not read at all.
+    EXPECT_TRUE(run_task(rt, search_upnp("", "192.0.2.", steady_clock::now() + 3s, "127.0.0.1", tv.port())).empty());
+}
+
+}  // namespace
+}  // namespace zemvo::discovery
