@@ -12,6 +12,9 @@ export const addedText = (count) =>
 export const scannedText = (subnet, found) => `Scanned ${subnet}: ${found} device${found === 1 ? '' : 's'} found`;
 
 const text = (v) => (v == null ? '' : String(v));
+// Addresses are stored as typed and trimmed wherever they are used, so a
+// device typed " 192.168.1.20 " is the one a scan finds at 192.168.1.20.
+const address = (v) => text(v).trim();
 const firstRouter = (nodes) => nodes.find((n) => n.type === 'router') ?? null;
 
 // The name a new device gets before its kind is known: the host name's first
@@ -47,9 +50,9 @@ export function mergeHosts(hosts, gateway = '') {
   const gw = text(gateway);
   let count = 0;
   for (const h of Array.isArray(hosts) ? hosts : []) {
-    if (h == null || typeof h.ip !== 'string' || h.ip === '') continue;
+    if (h == null || typeof h.ip !== 'string' || address(h.ip) === '') continue;
     const online = h.online !== false;
-    const known = S.nodes.find((n) => n.ip === h.ip);
+    const known = S.nodes.find((n) => address(n.ip) === address(h.ip));
     if (known) {
       known.on = online;
       if (!known.mac && h.mac) known.mac = h.mac;
