@@ -23,8 +23,14 @@ void register_action_commands(CommandTable& table, actions::Launcher launcher) {
                    });
     table.add_sync("open_browser", {{"ip", ArgType::string}, {"browser", ArgType::string}, {"https", ArgType::boolean}},
                    [launcher](const Args& a) { return actions::open_browser(launcher, a.text(0), a.text(1), a.flag(2)); });
-    table.add_sync("export_json", {{"json", ArgType::string}},
-                   [](const Args& a) { return actions::export_map(platform::documents_folder(), a.text(0)); });
+    // Export syncs the file and its folder to disk and looks through the
+    // Documents folder for abandoned temporaries: on a slow or network disk
+    // that is long enough to freeze the window, so it waits on the blocking
+    // pool as well.
+    table.add_task("export_json", {{"json", ArgType::string}}, [](Args a, Runtime& rt) -> asio::awaitable<Answer> {
+        co_await asio::post(rt.blocking_executor(), asio::use_awaitable);
+        co_return actions::export_map(platform::documents_folder(), a.text(0));
+    });
     table.add_sync("import_json", {},
                    [](const Args&) { return actions::import_map(platform::documents_folder()); });
 }

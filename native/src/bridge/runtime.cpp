@@ -19,11 +19,19 @@ Runtime::Runtime() : Runtime(default_workers(), 64) {}
 Runtime::Runtime(std::size_t workers, std::size_t blocking)
     : workers_(workers), blocking_(blocking) {}
 
-Runtime::~Runtime() { stop(); }
+Runtime::~Runtime() {
+    stop();
+    join();
+}
 
 void Runtime::stop() {
     workers_.stop();
     blocking_.stop();
+}
+
+void Runtime::join() {
+    workers_.join();
+    blocking_.join();
 }
 
 }  // namespace zemvo
