@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/post.hpp>
+
 #include <chrono>
 #include <future>
 
@@ -73,6 +75,38 @@ TEST(ActionCommands, WaitingForATerminalSessionLeavesTheCallingThreadFree) {
     release.set_value();
     ASSERT_EQ(arrived.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(arrived.get(), Answer(Json(nullptr)));
+}
+
+TEST(ActionCommands, ExportWaitsOnTheBlockingPoolNotOnTheCallingThread) {
+    // The calling thread is the window's: while the disk is slow (here: the
+    // blocking pool is busy), the call must return at once and answer later.
+    TempDir home;
+    fs::create_directory(home / "Documents");
+    const ScopedEnv home_env("HOME", home.path().string());
+    const ScopedEnv config_env("XDG_CONFIG_HOME", (home / "config").string());
+    RecordingLauncher rec;
+    CommandTable table;
+    register_action_commands(table, rec.launcher());
+    Runtime runtime(1, 1);
+    const Dispatcher dispatcher(table, runtime);
+
+    std::promise<void> release;
+    std::promise<void> busy;
+    asio::post(runtime.blocking_executor(), [&] {
+        busy.set_value();
+        release.get_future().wait();
+    });
+    busy.get_future().wait();
+
+    std::promise<Answer> answer;
+    auto arrived = answer.get_future();
+    dispatcher.dispatch("export_json", {{"json", "{}"}}, [&](Answer a) { answer.set_value(std::move(a)); });
+    EXPECT_EQ(arrived.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    EXPECT_FALSE(fs::exists(home / "Documents" / "home-network.json"));
+    release.set_value();
+    ASSERT_EQ(arrived.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(arrived.get(), Answer(Json((home / "Documents" / "home-network.json").string())));
+    EXPECT_EQ(read_bytes((home / "Documents" / "home-network.json").string()), "{}");
 }
 
 // zemvo-invoke with nothing of this machine's environment but what is given.

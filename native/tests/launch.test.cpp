@@ -1,3 +1,4 @@
+#include "platform/descriptor_limit.hpp"
 #include "platform/launch.hpp"
 #include "platform/own_environment.hpp"
 
@@ -6,7 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
+
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 
 namespace zemvo::platform {
 namespace {
@@ -103,6 +111,53 @@ TEST(StartDetached, TheProgramGetsTheUsersEnvironmentNotTheWindowsOwnSettings) {
     ASSERT_TRUE(start_detached(script.string(), {}).has_value());
     EXPECT_EQ(wait_for_arguments(dir / "env"), (std::vector<std::string>{"theirs", "unset"}));
     ::unsetenv("ZEMVO_TEST_USERS_OWN");
+}
+
+// Makes close_range fail with ENOSYS in this process and its children, as on
+// kernels before 5.11.
+bool refuse_close_range() {
+    sock_filter filter[]{
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close_range, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST(StartDetached, TheProgramGetsNoDescriptorOfOursAndTheLimitWeStartedWith) {
+    rlimit hard{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &hard), 0);
+    if (hard.rlim_max != RLIM_INFINITY && hard.rlim_max <= 512) GTEST_SKIP() << "the hard limit leaves no room to raise";
+    for (const bool old_kernel : {false, true}) {
+        SCOPED_TRACE(old_kernel ? "close_range refused" : "close_range works");
+        TempDir dir;
+        const std::string out = (dir / "seen").string();
+        const std::string failure = in_child(false, [&]() -> std::string {
+            if (old_kernel && !refuse_close_range()) return "seccomp refused";
+            // Descriptors this program holds without close-on-exec, as a
+            // library might leave them.
+            int leaks[2];
+            if (::pipe(leaks) != 0 || ::open("/dev/null", O_RDONLY) < 0) return "no descriptors";
+            rlimit start{512, hard.rlim_max};
+            if (::setrlimit(RLIMIT_NOFILE, &start) != 0) return "setrlimit";
+            raise_descriptor_limit();
+            // ls lists its own descriptors: the three standard ones and the
+            // folder it reads (3); the shell's own are not asked about.
+            const auto started = start_detached(
+                "/bin/sh", {"-c", "ulimit -n > '" + out + ".limit'; exec /bin/ls /proc/self/fd > '" + out + "'"});
+            return started ? "" : started.error();
+        });
+        ASSERT_EQ(failure, "");
+        std::optional<std::string> seen;
+        for (int i = 0; i < 1000 && !(seen = read_bytes(out)).value_or("").ends_with("\n"); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(*seen, "0\n1\n2\n3\n");
+        EXPECT_EQ(read_bytes(out + ".limit"), "512\n");
+    }
 }
 
 TEST(StartDetached, AProgramThatCannotStartGivesTheSystemFailureText) {

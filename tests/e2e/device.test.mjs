@@ -201,6 +201,26 @@ test('edits apply at once, untrimmed; the heading keeps its name; one Undo takes
   await context.close();
 });
 
+test('looking into devices leaves no Undo step: after looking, one Undo takes back the last real edit', async () => {
+  const { context, page, errors } = await open(browser, { map: MAP() });
+  await openDevice(page, 'pc');
+  await page.locator('#f-name').fill('Renamed');
+  await page.keyboard.press('Escape');
+  const looked = ['sw', 'ap', 'r', 'ph'];
+  for (const id of looked) {
+    await openDevice(page, id);
+    await page.keyboard.press('Escape');
+  }
+  assert.equal((await devState(page)).open, false);
+  assert.equal((await saved(page)).nodes.find((n) => n.id === 'pc').name, 'Renamed');
+  await page.keyboard.press('Control+z');
+  assert.deepEqual((await saved(page)).nodes, MAP(), 'the one Undo takes back the rename');
+  await page.keyboard.press('Control+z');
+  assert.equal((await toasts(page)).at(-1), 'Nothing to undo', 'and no step is left over');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('a loop is refused and the list goes back; a link through a device is kept', async () => {
   const { context, page } = await open(browser, { map: MAP() });
   // The switch cannot hang from the access point that hangs from it, nor from the phone below that.

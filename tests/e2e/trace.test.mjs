@@ -189,7 +189,7 @@ test('Check all in the installed program: tested devices only, one snapshot, and
     rec('n2a', 'pc', 60, 60, { ip: ' 10.0.0.2 ', on: true }),
     rec('n3p', 'port', 210, 60, { ip: '10.0.0.3', on: true }),
     rec('n4n', 'tv', 360, 60, { ip: '  ', on: true }),
-    rec('n5s', 'nas', 510, 60, { ip: '10.0.0.5', on: false }),
+    rec('n5s', 'nas', 510, 60, { ip: '10.0.0.5', on: true }),
   ];
   const { context, page, errors } = await openApp(map);
   const before = await page.evaluate(() => localStorage.getItem('zemvo'));
@@ -197,17 +197,23 @@ test('Check all in the installed program: tested devices only, one snapshot, and
   assert.equal(await shownToast(page), 'Checking…');
   assert.equal(await page.$eval('#bCheck', (b) => b.disabled), false);
   assert.deepEqual(await calls(page), [['ping_hosts', { ips: ['10.0.0.1', '10.0.0.2', '10.0.0.5'] }]]);
-  // The fifth address is missing from the answer: no answer.
+  // The fifth address is missing from the answer (its probe could not run):
+  // that device keeps its status, and the toast says so.
   await settle(page, 'ping_hosts', 'resolve', [['10.0.0.1', true], ['10.0.0.2', false]]);
-  assert.equal(await shownToast(page), 'Check complete (devices that block ping show red)');
-  assert.deepEqual((await cards(page)).map((c) => c.on), [true, false, true, true, false]);
+  assert.equal(await shownToast(page), 'Check complete (devices that block ping show red) — 1 device could not be checked');
+  assert.deepEqual((await cards(page)).map((c) => c.on), [true, false, true, true, true]);
   await page.click('#bUndo');
   assert.equal(JSON.stringify(await saved(page)), before, 'one Undo brings back every previous status');
 
   await page.click('#bCheck');
   await settle(page, 'ping_hosts', 'reject', 'Invalid arguments');
   assert.equal(await shownToast(page), 'Invalid arguments');
-  assert.deepEqual((await cards(page)).map((c) => c.on), [false, true, true, true, false]);
+  assert.deepEqual((await cards(page)).map((c) => c.on), [false, true, true, true, true]);
+  await page.click('#bCheck');
+  await settle(page, 'ping_hosts', 'resolve', [['10.0.0.1', true], ['10.0.0.2', true], ['10.0.0.5', false]]);
+  assert.equal(await shownToast(page), 'Check complete (devices that block ping show red)');
+  assert.deepEqual((await cards(page)).map((c) => c.on), [true, true, true, true, false]);
+  await page.click('#bUndo');
   await toasts(page);
   await page.click('#bUndo');
   assert.deepEqual(await toasts(page), ['Nothing to undo'], 'a failed check takes no snapshot');

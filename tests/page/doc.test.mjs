@@ -119,6 +119,31 @@ test('load: default router on empty storage, stored maps kept with unknown membe
   assert.equal(D.S.nodes.length, 1, 'a map with devices gets no default router');
 });
 
+test('positions that are missing or not numbers become finite numbers, at start-up and on Load', () => {
+  const cases = [
+    // [x, y, repaired x, repaired y]
+    [120, 40, 120, 40],
+    [undefined, undefined, 0, 0],
+    [null, 'abc', 0, 0],
+    ['250', ' 30 ', 250, 30],
+    ['', {}, 0, 0],
+    [[], true, 0, 0],
+    ['1e999', '-Infinity', 0, 0],
+    [-20.5, 0, -20.5, 0],
+  ];
+  const stored = () => doc(...cases.map(([x, y], i) => rec('n' + (i + 1) + 'abc', 'pc', { x, y })));
+  fakeStorage({ zemvo: JSON.stringify(stored()) });
+  D.load();
+  const want = cases.map(([, , x, y]) => [x, y]);
+  assert.deepEqual(D.S.nodes.map((n) => [n.x, n.y]), want, 'start-up');
+  // NaN does not survive JSON; a Load's document is used as parsed.
+  const loaded = stored();
+  loaded.nodes[1].x = NaN;
+  D.adopt(loaded);
+  assert.deepEqual(D.S.nodes.map((n) => [n.x, n.y]), want, 'Load');
+  assert.ok(JSON.parse(JSON.stringify(D.S)).nodes.every((n) => typeof n.x === 'number' && typeof n.y === 'number'));
+});
+
 test('load ignores stored text that is not a map document', () => {
   for (const text of ['{', 'null', '[]', '{"nodes":{}}', '{"nodes":[1]}', '{"nodes":[null]}', '{"nodes":[[]]}', '"x"']) {
     fakeStorage({ zemvo: text });
@@ -217,6 +242,28 @@ test('the history keeps the last 60 snapshots; undo walks them back', () => {
   assert.equal(D.S.nodes[0].v, 1);
   assert.deepEqual(toasts, ['Nothing to undo']);
   assert.equal(renders, 60);
+});
+
+test('a step that changed nothing is taken back; one that changed something, or is no longer the newest, stays', () => {
+  const cases = [
+    // [what, change between the step and the check, another step on top, steps left]
+    ['nothing changed', () => {}, false, 0],
+    ['a member changed', () => (D.S.nodes[0].name = 'B'), false, 1],
+    ['a member written with its own value', () => (D.S.nodes[0].name = 'a'), false, 0],
+    ['a later step is the newest, the map back as it was', () => (D.S.nodes[0].name = 'B'), true, 2],
+  ];
+  for (const [what, change, later, left] of cases) {
+    D.resetDoc();
+    D.S.nodes.push(rec('a', 'pc'));
+    const step = D.snapshot();
+    change();
+    if (later) {
+      D.snapshot();
+      D.S.nodes[0].name = 'a';
+    }
+    D.dropUnchanged(step);
+    assert.equal(D.hist.length, left, what);
+  }
 });
 
 test('undo restores snap and tells the Snap box', () => {

@@ -53,14 +53,14 @@ test('importHosts: each rule, in its order, and the count it gives', () => {
       count: 0,
     },
     {
-      what: 'the address must match exactly (no trimming)',
-      start: () => [dev('pc', ' 192.168.1.9')],
-      hosts: [host('192.168.1.9')],
+      what: 'addresses match trimmed, as everywhere else: no second device for blanks around one',
+      start: () => [dev('pc', ' 192.168.1.9\t'), dev('tv', '192.168.1.7')],
+      hosts: [host('192.168.1.9', { mac: '00:11:22:33:44:55' }), host(' 192.168.1.7 ', { link: 'wifi' })],
       want: [
-        ['pc', 'PC', ' 192.168.1.9', '', false, '', ''],
-        ['other', 'Device .9', '192.168.1.9', '', true, '', ''],
+        ['pc', 'PC', ' 192.168.1.9\t', '00:11:22:33:44:55', true, '', ''],
+        ['tv', 'TV', '192.168.1.7', '', true, 'wifi', ''],
       ],
-      count: 1,
+      count: 0,
     },
     {
       what: 'the gateway moves the first router that has no hardware address, and counts',

@@ -135,3 +135,25 @@ test('checkOne: an answer for an address that has since changed is dropped', asy
   await first;
   assert.equal(n.on, false);
 });
+
+test('checkOne: a probe that could not run (no pair) keeps the status; a failed call is no answer', async () => {
+  const cases = [
+    // [answer, status before, status after, saved]
+    [() => Promise.resolve([]), true, true, false],
+    [() => Promise.resolve([]), false, false, false],
+    [() => Promise.resolve(null), true, true, false],
+    [() => Promise.resolve([['10.0.0.1', false]]), true, false, true],
+    [() => Promise.resolve([['10.0.0.1', true]]), false, true, true],
+    [() => Promise.reject('Invalid arguments'), true, false, true],
+  ];
+  for (const [answer, before, after, saved] of cases) {
+    D.flush();
+    D.resetDoc();
+    bridgeAnswering(answer);
+    const n = D.mk('pc', 0, 0, { ip: '10.0.0.1', on: before });
+    D.S.nodes.push(n);
+    await checkOne(n);
+    assert.equal(n.on, after, `${before} → ${after}`);
+    assert.equal(D.savePending(), saved, `${before} → ${after}: saved`);
+  }
+});

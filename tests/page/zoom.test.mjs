@@ -54,3 +54,20 @@ test('fitView frames every card with a 60 px margin, between 30% and 125%', () =
   const guess = fitView([{ x: 0, y: 0 }], () => null, 244, 10000);
   assert.equal(guess.z, 1);
 });
+
+test('a factor that is not a finite number is refused', () => {
+  const cases = [
+    [NaN, undefined, 1],
+    [Infinity, 0.5, 0.5],
+    [-Infinity, 2, 2],
+    [NaN, 1.44, 1.44],
+    [0.1, 2, 0.3],
+    [9, 2, 2.5],
+  ];
+  for (const [z, fallback, want] of cases) assert.equal(clampZ(z, fallback), want, `${z} (${fallback})`);
+  // A position that is not a number gives no fitted view, never a NaN factor.
+  const size = () => ({ w: 136, h: 120 });
+  for (const bad of [{ x: 'a', y: 0 }, { x: 0 }, { x: NaN, y: NaN }]) {
+    assert.equal(fitView([{ x: 60, y: 60 }, bad], size, 1600, 1000), null, JSON.stringify(bad));
+  }
+});

@@ -30,8 +30,14 @@ void register_action_commands(CommandTable& table, actions::Launcher launcher, a
     table.add_sync("wake_device", {{"mac", ArgType::string}}, [wake](const Args& a) {
         return actions::wake_device(a.text(0), wake, platform::ipv4_interfaces());
     });
-    table.add_sync("export_json", {{"json", ArgType::string}},
-                   [](const Args& a) { return actions::export_map(platform::documents_folder(), a.text(0)); });
+    // Export syncs the file and its folder to disk and looks through the
+    // Documents folder for abandoned temporaries: on a slow or network disk
+    // that is long enough to freeze the window, so it waits on the blocking
+    // pool as well.
+    table.add_task("export_json", {{"json", ArgType::string}}, [](Args a, Runtime& rt) -> asio::awaitable<Answer> {
+        co_await asio::post(rt.blocking_executor(), asio::use_awaitable);
+        co_return actions::export_map(platform::documents_folder(), a.text(0));
+    });
     // A picture of a large map is some megabytes to decode and write: like a
     // terminal's wait, it is kept off the window's thread.
     table.add_task("export_image", {{"format", ArgType::string}, {"data", ArgType::string}},

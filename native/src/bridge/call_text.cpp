@@ -1,23 +1,17 @@
 #include "bridge/call_text.hpp"
 
+#include "text/hex.hpp"
 #include "text/utf8.hpp"
 
 namespace zemvo {
 namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The code unit of a "\uXXXX" escape at pos, or -1 when there is none there.
 long escape_at(std::string_view s, std::size_t pos) {
     if (pos + 6 > s.size() || s[pos] != '\\' || s[pos + 1] != 'u') return -1;
     long v = 0;
     for (std::size_t i = pos + 2; i < pos + 6; ++i) {
-        const int h = hex_value(s[i]);
+        const int h = text::hex_value(s[i]);
         if (h < 0) return -1;
         v = v * 16 + h;
     }

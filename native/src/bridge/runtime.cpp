@@ -22,12 +22,20 @@ Runtime::Runtime() : Runtime(default_workers(), 64) {}
 Runtime::Runtime(std::size_t workers, std::size_t blocking)
     : workers_(workers), blocking_(blocking), calls_(call_thread_limit) {}
 
-Runtime::~Runtime() { stop(); }
+Runtime::~Runtime() {
+    stop();
+    join();
+}
 
 void Runtime::stop() {
     workers_.stop();
     blocking_.stop();
     calls_.stop();
+}
+
+void Runtime::join() {
+    workers_.join();
+    blocking_.join();
 }
 
 }  // namespace zemvo

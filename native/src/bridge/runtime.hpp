@@ -28,8 +28,14 @@ public:
 
     // Abandons whatever is still queued or running; answers not yet given are dropped.
     void stop();
+    // Waits for every thread of both pools to finish what it is running.
+    void join();
 
 private:
+    // Each pool's threads may post to the other (a task waits on the blocking
+    // pool and comes back), so both must be stopped and joined before either
+    // is destroyed: members alone would destroy one pool while the other's
+    // threads still run.
     asio::thread_pool workers_;
     asio::thread_pool blocking_;
     // Last, so it goes first: its calls hand their answers to tasks on the

@@ -1,6 +1,7 @@
 #include "discovery/arp_table.hpp"
 
-#include "discovery/ipv4.hpp"
+#include "text/hex.hpp"
+#include "text/ipv4.hpp"
 #include "text/utf8.hpp"
 
 #include <algorithm>
@@ -8,9 +9,7 @@
 namespace zemvo::discovery {
 namespace {
 
-bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-bool mac_char(char c) { return is_hex(c) || c == ':' || c == '-'; }
+bool mac_char(char c) { return text::is_hex(c) || c == ':' || c == '-'; }
 
 std::vector<std::string_view> split(std::string_view s, char sep) {
     std::vector<std::string_view> pieces;
@@ -32,7 +31,7 @@ bool one_device(const std::string& mac) {
 }
 
 bool wanted(const ArpRow& row, std::string_view prefix, const std::vector<ArpRow>& earlier) {
-    const unsigned long octet = last_octet(row.address);
+    const unsigned long octet = text::last_octet(row.address);
     return row.address.starts_with(prefix) && octet != 0 && octet != 255 && one_device(row.mac) &&
            std::none_of(earlier.begin(), earlier.end(), [&](const ArpRow& r) { return r.address == row.address; });
 }
@@ -50,7 +49,7 @@ std::optional<std::string> normalise_mac(std::string_view token) {
     if (pieces.size() != 6) return std::nullopt;
     std::string mac;
     for (std::string_view piece : pieces) {
-        if (piece.empty() || piece.size() > 2 || !std::all_of(piece.begin(), piece.end(), is_hex)) return std::nullopt;
+        if (piece.empty() || piece.size() > 2 || !std::all_of(piece.begin(), piece.end(), text::is_hex)) return std::nullopt;
         if (!mac.empty()) mac += ':';
         if (piece.size() == 1) mac += '0';
         mac += text::to_lower_ascii(piece);
@@ -65,7 +64,7 @@ std::vector<ArpRow> parse_arp_table(std::string_view output, std::string_view su
         bool unconfirmed = false;
         for (std::string_view token : text::split_tokens(line, "()")) {
             if (!address) {
-                if (is_ipv4(token)) address = std::string(token);
+                if (text::is_ipv4(token)) address = std::string(token);
             } else if (!mac) {
                 mac = normalise_mac(token);
             } else {

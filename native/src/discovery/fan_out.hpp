@@ -1,5 +1,5 @@
 #pragma once
-// Fan-out and limiting for the sweep and the name lookups.
+// Fan-out for the sweep and the name lookups.
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
 #include <asio/co_spawn.hpp>
@@ -45,37 +45,5 @@ asio::awaitable<std::vector<std::optional<T>>> fan_out(asio::any_io_executor ex,
     co_await state->done.async_receive(asio::use_awaitable);
     co_return std::move(state->results);
 }
-
-// A counting limiter: at most `permits` holders at once; waiters suspend.
-class Limiter : public std::enable_shared_from_this<Limiter> {
-public:
-    class Permit {
-    public:
-        explicit Permit(std::shared_ptr<Limiter> owner) : owner_(std::move(owner)) {}
-        Permit(Permit&&) = default;
-        Permit& operator=(Permit&&) = delete;
-        ~Permit() {
-            if (owner_) owner_->slots_.try_receive([](asio::error_code, int) {});
-        }
-
-    private:
-        std::shared_ptr<Limiter> owner_;
-    };
-
-    static std::shared_ptr<Limiter> make(asio::any_io_executor ex, std::size_t permits) {
-        return std::shared_ptr<Limiter>(new Limiter(std::move(ex), permits));
-    }
-
-    asio::awaitable<Permit> acquire() {
-        co_await slots_.async_send(asio::error_code{}, 0, asio::use_awaitable);
-        co_return Permit(shared_from_this());
-    }
-
-private:
-    Limiter(asio::any_io_executor ex, std::size_t permits) : slots_(std::move(ex), permits) {}
-
-    // Each holder occupies one place in the channel's buffer.
-    Signal slots_;
-};
 
 }  // namespace zemvo::discovery

@@ -1,6 +1,6 @@
 #include "discovery/host_name.hpp"
 
-#include "discovery/ipv4.hpp"
+#include "text/ipv4.hpp"
 #include "text/utf8.hpp"
 
 #include <asio/experimental/concurrent_channel.hpp>
@@ -28,7 +28,7 @@ struct SocketAddress {
 
 std::optional<SocketAddress> socket_address(const std::string& text) {
     SocketAddress sa;
-    if (is_ipv4(text)) {
+    if (text::is_ipv4(text)) {
         auto* v4 = reinterpret_cast<sockaddr_in*>(&sa.storage);
         v4->sin_family = AF_INET;
         if (::inet_pton(AF_INET, text.c_str(), &v4->sin_addr) != 1) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "discovery/identity.hpp"
 
 #include "discovery/recognition/maker_table.hpp"
+#include "text/hex.hpp"
 
 #include <array>
 #include <utility>
@@ -24,13 +25,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> makers{{
     {"3c:71:bf", "Espressif"},
 }};
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::string vendor_for_mac(std::string_view mac) {
@@ -47,7 +41,7 @@ std::string vendor_for_mac(std::string_view mac) {
 bool is_private_mac(std::string_view mac) {
     if (mac.empty()) return false;
     const std::string_view first = mac.size() < 2 ? std::string_view("00") : mac.substr(0, 2);
-    const int high = hex_value(first[0]), low = hex_value(first[1]);
+    const int high = text::hex_value(first[0]), low = text::hex_value(first[1]);
     if (high < 0 || low < 0) return false;
     return (((high << 4) | low) & 0x02) != 0;
 }

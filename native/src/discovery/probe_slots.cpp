@@ -1,65 +1,10 @@
 #include "discovery/probe_slots.hpp"
 
-#include <asio/experimental/concurrent_channel.hpp>
-#include <asio/this_coro.hpp>
-#include <asio/use_awaitable.hpp>
-
 namespace zemvo::discovery {
 
-struct ProcessLimiter::Waiter {
-    explicit Waiter(asio::any_io_executor ex) : wake(std::move(ex), 1) {}
-    asio::experimental::concurrent_channel<void(asio::error_code, int)> wake;
-    bool granted = false;  // guarded by the limiter's mutex
-    bool gone = false;
-};
-
-asio::awaitable<ProcessLimiter::Permit> ProcessLimiter::acquire() {
-    auto ex = co_await asio::this_coro::executor;
-    auto waiter = std::make_shared<Waiter>(ex);
-    {
-        const std::scoped_lock lock(mutex_);
-        if (free_ > 0) {
-            --free_;
-            co_return Permit(this);
-        }
-        queue_.push_back(waiter);
-    }
-    struct Leave {
-        ProcessLimiter* self;
-        std::shared_ptr<Waiter> waiter;
-        bool taken = false;
-        ~Leave() {
-            if (taken) return;
-            const std::scoped_lock lock(self->mutex_);
-            waiter->gone = true;
-            if (waiter->granted) self->release_locked();
-        }
-    } leave{this, waiter};
-    co_await waiter->wake.async_receive(asio::use_awaitable);
-    leave.taken = true;
-    co_return Permit(this);
-}
-
-void ProcessLimiter::release() {
-    const std::scoped_lock lock(mutex_);
-    release_locked();
-}
-
-void ProcessLimiter::release_locked() {
-    while (!queue_.empty()) {
-        auto next = queue_.front().lock();
-        queue_.pop_front();
-        if (!next || next->gone) continue;
-        next->granted = true;
-        next->wake.try_send(asio::error_code{}, 0);
-        return;
-    }
-    ++free_;
-}
-
-ProcessLimiter& console_probe_slots() {
+Limiter& console_probe_slots() {
     // Never destroyed: probes abandoned at exit may still hold permits.
-    static auto* slots = new ProcessLimiter(console_probe_limit);
+    static auto* slots = new Limiter(console_probe_limit);
     return *slots;
 }
 

@@ -1,9 +1,9 @@
 #include "discovery/probes.hpp"
 
 #include "discovery/console_tool.hpp"
-#include "discovery/ipv4.hpp"
 #include "discovery/sweep.hpp"
 #include "platform/echo.hpp"
+#include "text/ipv4.hpp"
 
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
@@ -62,7 +62,7 @@ asio::awaitable<PingOutput> echo_four_times(asio::any_io_executor ex, std::strin
 }
 
 asio::awaitable<Json> ping_device(std::string ip) {
-    if (!is_ipv4(ip)) co_return Json{{"error", invalid_ipv4_text}, {"ok", false}};
+    if (!text::is_ipv4(ip)) co_return Json{{"error", invalid_ipv4_text}, {"ok", false}};
     auto ex = co_await asio::this_coro::executor;
     if (platform::echo_path(ex) != platform::EchoPath::console_tool) {
         co_return ping_report(co_await echo_four_times(ex, std::move(ip)));

@@ -1,6 +1,6 @@
 #include "discovery/route_table.hpp"
 
-#include "discovery/ipv4.hpp"
+#include "text/ipv4.hpp"
 #include "text/utf8.hpp"
 
 #include <cstdint>
@@ -47,7 +47,7 @@ std::string lowest_metric_gateway(std::string_view output, ReadLine read) {
 
 std::string parse_route_print(std::string_view output) {
     return lowest_metric_gateway(output, [](const std::vector<std::string_view>& t) -> std::optional<Route> {
-        if (t.size() < 5 || t[0] != "0.0.0.0" || t[1] != "0.0.0.0" || !is_ipv4(t[2])) return std::nullopt;
+        if (t.size() < 5 || t[0] != "0.0.0.0" || t[1] != "0.0.0.0" || !text::is_ipv4(t[2])) return std::nullopt;
         return Route{t[2], read_metric(t[4])};
     });
 }
@@ -61,7 +61,7 @@ std::string parse_ip_route(std::string_view output) {
             if (t[i] == "via" && !gateway) gateway = t[i + 1];
             if (t[i] == "metric") metric = read_metric(t[i + 1]);
         }
-        if (!gateway || !is_ipv4(*gateway)) return std::nullopt;
+        if (!gateway || !text::is_ipv4(*gateway)) return std::nullopt;
         return Route{*gateway, metric};
     });
 }

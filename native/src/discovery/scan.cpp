@@ -5,11 +5,11 @@
 #include "discovery/gateway.hpp"
 #include "discovery/host_name.hpp"
 #include "discovery/identity.hpp"
-#include "discovery/ipv4.hpp"
 #include "discovery/local_address.hpp"
 #include "discovery/name_book.hpp"
 #include "discovery/recognition/device_text.hpp"
 #include "discovery/recognition/kind_rules.hpp"
+#include "text/ipv4.hpp"
 
 #include <asio/this_coro.hpp>
 
@@ -38,7 +38,7 @@ std::vector<Device> merge_devices(const std::vector<ArpRow>& neighbours, const S
     }
     if (!listed(devices, local_ip)) devices.push_back({local_ip, ""});
     std::stable_sort(devices.begin(), devices.end(),
-                     [](const Device& a, const Device& b) { return last_octet(a.ip) < last_octet(b.ip); });
+                     [](const Device& a, const Device& b) { return text::last_octet(a.ip) < text::last_octet(b.ip); });
     return devices;
 }
 

@@ -1,10 +1,11 @@
 #include "discovery/sweep.hpp"
 
 #include "discovery/fan_out.hpp"
-#include "discovery/ipv4.hpp"
+#include "discovery/limiter.hpp"
 #include "discovery/probe_slots.hpp"
 #include "platform/echo.hpp"
 #include "platform/process.hpp"
+#include "text/ipv4.hpp"
 #include "text/utf8.hpp"
 
 #include <asio/this_coro.hpp>
@@ -28,7 +29,7 @@ std::vector<std::string> candidate_addresses(const std::string& prefix) {
 }
 
 asio::awaitable<bool> probe_address(std::string address) {
-    if (!is_ipv4(address)) co_return false;
+    if (!text::is_ipv4(address)) co_return false;
     auto ex = co_await asio::this_coro::executor;
     if (platform::echo_path(ex) != platform::EchoPath::console_tool) {
         try {
@@ -55,7 +56,7 @@ asio::awaitable<SweepResult> sweep_addresses(std::vector<std::string> addresses,
 
 asio::awaitable<SweepResult> sweep_addresses(std::vector<std::string> addresses, asio::any_io_executor ex,
                                              Probe probe, std::size_t width) {
-    auto limiter = Limiter::make(ex, width);
+    auto limiter = std::make_shared<Limiter>(width);
     std::vector<asio::awaitable<std::pair<std::string, bool>>> tasks;
     tasks.reserve(addresses.size());
     for (auto& address : addresses) tasks.push_back(limited(limiter, probe, std::move(address)));

@@ -1,6 +1,7 @@
 #include "shell/bridge_glue.hpp"
 
 #include "bridge/call_text.hpp"
+#include "shell/reply_handoff.hpp"
 
 #include <memory>
 #include <optional>
@@ -57,6 +58,19 @@ struct Delivery {
     Answer answer;
 };
 
+gboolean release_on_main(gpointer data) {
+    delete static_cast<PendingReply*>(data);
+    return G_SOURCE_REMOVE;
+}
+
+// Whatever drops the last reference (a task abandoned when the window closes
+// included), the release runs on the main loop: at once when this is the main
+// thread, queued otherwise.
+std::shared_ptr<PendingReply> make_pending(WebKitScriptMessageReply* reply, JSCContext* context) {
+    return std::shared_ptr<PendingReply>(new PendingReply(reply, context),
+                                         [](PendingReply* p) { g_main_context_invoke(nullptr, release_on_main, p); });
+}
+
 gboolean deliver_on_main(gpointer data) {
     std::unique_ptr<Delivery> d(static_cast<Delivery*>(data));
     // JSON text has no raw NUL (it is escaped), so the C string is whole.
@@ -70,7 +84,7 @@ gboolean deliver_on_main(gpointer data) {
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer user_data) {
     const auto& dispatcher = *static_cast<const Dispatcher*>(user_data);
-    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+    auto pending = make_pending(reply, jsc_value_get_context(value));
 
     // The page is ours, but the message is still outside input: anything that
     // is not a well-formed call gets an error, never a crash.
@@ -84,9 +98,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     // Answers may come from any worker thread; WebKit must only be touched on
     // the main thread, so every answer goes through the main context. From the
     // main thread itself (synchronous commands) it is delivered at once.
-    Responder respond = [pending](Answer answer) {
-        g_main_context_invoke(nullptr, deliver_on_main, new Delivery{pending, std::move(answer)});
-    };
+    Responder respond = hand_over(std::move(pending), [](std::shared_ptr<PendingReply> p, Answer answer) {
+        g_main_context_invoke(nullptr, deliver_on_main, new Delivery{std::move(p), std::move(answer)});
+    });
     if (!call) {
         respond(fail("malformed command call"));
     } else {

@@ -54,8 +54,55 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), view);
 }
+#endif
 
-void on_close_request(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
+// Closing waits for the page to write what it still holds: an edit made
+// within its save delay would otherwise go with the process, which ends as
+// soon as the window does, before the page's own pagehide may run. The page
+// writes when it is told the window is closing; one that does not answer in
+// time is closed anyway. The wait runs the main loop in place, so whoever
+// asked (the window manager, a test's driver) finds the window gone when the
+// request returns.
+constexpr guint kCloseDeadlineMs = 1500;
+constexpr const char* kClosingScript = "window.dispatchEvent(new Event('zemvo-closing'))";
+
+struct Closing {
+    GtkWidget* window;
+    WebKitWebView* view;
+    bool asked = false;
+    bool answered = false;
+    bool late = false;
+};
+
+void on_page_wrote(GObject* view, GAsyncResult* result, gpointer data) {
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+    if (value) g_object_unref(value);
+    static_cast<Closing*>(data)->answered = true;
+}
+
+gboolean on_close_deadline(gpointer data) {
+    static_cast<Closing*>(data)->late = true;
+    return G_SOURCE_REMOVE;
+}
+
+void close_when_written(Closing& c) {
+    if (c.asked) return;
+    c.asked = true;
+    webkit_web_view_evaluate_javascript(c.view, kClosingScript, -1, nullptr, nullptr, nullptr, on_page_wrote, &c);
+    const guint deadline = g_timeout_add(kCloseDeadlineMs, on_close_deadline, &c);
+    while (!c.answered && !c.late) g_main_context_iteration(nullptr, TRUE);
+    if (!c.late) g_source_remove(deadline);
+    gtk_widget_destroy(c.window);
+}
+
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+    close_when_written(*static_cast<Closing*>(data));
+    return TRUE;  // the window is destroyed already
+}
+
+#if ZEMVO_AUTOMATION
+// Test builds only: a driver ending its session closes the window this way.
+void on_view_close(WebKitWebView*, gpointer data) { close_when_written(*static_cast<Closing*>(data)); }
 #endif
 
 }  // namespace
@@ -104,11 +151,13 @@ std::expected<void, std::string> run(const Dispatcher& dispatcher, platform::Ren
     gtk_widget_set_size_request(GTK_WIDGET(view), kMinWidth, kMinHeight);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    Closing closing{window, view};
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), &closing);
 
 #if ZEMVO_AUTOMATION
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
-    g_signal_connect(view, "close", G_CALLBACK(on_close_request), window);
+    g_signal_connect(view, "close", G_CALLBACK(on_view_close), &closing);
 #endif
 
     // The page is handed over whole, at its own address: read through the

@@ -1,8 +1,9 @@
 // The device dialog: every detail of one device for editing, what the last
 // scan found it offers, and the actions on it (browser, SSH, Telnet, ping,
-// wake, check, delete). Edits apply to the record
-// at once; the snapshot taken at opening lets one Undo take back the lot.
-import { S, byId, snapshot, save, removeNode, setSel, wouldLoop } from '../map/doc.js';
+// wake, check, delete). Edits apply to the record at once; the snapshot taken
+// at opening lets one Undo take back the lot, and is taken back at closing
+// when nothing changed.
+import { S, byId, snapshot, dropUnchanged, save, removeNode, setSel, wouldLoop } from '../map/doc.js';
 import { render, setBadge } from '../map/canvas.js';
 import { drawLinks } from '../map/links.js';
 import { svgi } from '../map/icons.js';
@@ -116,8 +117,7 @@ function show(c, text, cls) {
 export function openDev(id, focus) {
   const n = byId(id);
   if (!n) return;
-  snapshot();
-  cur = { n };
+  cur = { n, step: snapshot() };
   const b = box();
   b.innerHTML = devMarkup(n, S.nodes);
   for (const f of b.querySelectorAll('[data-k]')) f.value = str(n[f.dataset.k]);
@@ -135,6 +135,7 @@ export function closeDev() {
   // change, which is then checked like any other.
   const focused = document.activeElement;
   if (focused && box().contains(focused)) focused.blur();
+  if (cur) dropUnchanged(cur.step);
   cur = null;
   closeDialog('mDev');
   render();

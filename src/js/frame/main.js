@@ -62,6 +62,9 @@ function wire() {
   // A change made just before the window closes is written at once instead
   // of waiting for the save delay; the page is going, so a failure shows no toast.
   window.addEventListener('pagehide', () => flush(true));
+  // The installed program tells the page before its window closes: the
+  // process ends right after, and pagehide may come too late.
+  window.addEventListener('zemvo-closing', () => flush(true));
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') flush();
   });

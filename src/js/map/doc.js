@@ -183,11 +183,22 @@ export function uniqueIds(doc = S) {
   return doc;
 }
 
+// A position member as a finite number: a number stays, a numeric text (a map
+// edited by hand) becomes its number, and anything else (missing, null, text,
+// NaN from an earlier fault) becomes 0. A non-finite coordinate would spread
+// to the fitted zoom and leave the card impossible to move.
+export function coord(v) {
+  const num = typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' ? Number(v) : NaN;
+  return Number.isFinite(num) ? num : 0;
+}
+
 // Normalisation after the start-up read and after every Load.
 export function fixNodes(doc = S) {
   fixSeq(doc);
   uniqueIds(doc);
   for (const n of doc.nodes) {
+    n.x = coord(n.x);
+    n.y = coord(n.y);
     if (n.conn == null || n.conn === '') n.conn = 'auto';
     if (n.det == null) n.det = '';
     n.on = flag(n.on);
@@ -275,9 +286,19 @@ export function flush(quiet = false) {
 
 export const savePending = () => timer !== null;
 
+// Returns the step it recorded, for dropUnchanged.
 export function snapshot() {
-  hist.push(JSON.stringify(S));
+  const step = JSON.stringify(S);
+  hist.push(step);
   if (hist.length > HIST_MAX) hist.shift();
+  return step;
+}
+
+// Takes back the step `snapshot` recorded when it is still the newest and the
+// map is still what it recorded: a step that changed nothing would make one
+// Undo do nothing, and enough of them push real edits out of the history.
+export function dropUnchanged(step) {
+  if (hist.length > 0 && hist[hist.length - 1] === step && JSON.stringify(S) === step) hist.pop();
 }
 
 export function undo() {

@@ -17,7 +17,9 @@ export const CARD_GUESS = { w: 124, h: 110 };
 
 export let Z = 1;
 
-export const clampZ = (z) => Math.min(ZMAX, Math.max(ZMIN, z));
+// A factor that is not a finite number (from a fault elsewhere) is refused:
+// it would blank the map and be stored as the next start's zoom.
+export const clampZ = (z, fallback = 1) => (Number.isFinite(z) ? Math.min(ZMAX, Math.max(ZMIN, z)) : fallback);
 export const pct = (z) => Math.round(z * 100) + '%';
 
 // The stored factor: its leading number, when it lies within the limits.
@@ -64,7 +66,8 @@ export function fitView(nodes, size, viewW, viewH) {
   const w = b.x1 - b.x0 + 2 * FIT_MARGIN;
   const h = b.y1 - b.y0 + 2 * FIT_MARGIN;
   const z = Math.min(FIT_MAX, Math.max(ZMIN, Math.min(viewW / w, viewH / h)));
-  return { z, left: (b.x0 - FIT_MARGIN) * z, top: (b.y0 - FIT_MARGIN) * z };
+  const v = { z, left: (b.x0 - FIT_MARGIN) * z, top: (b.y0 - FIT_MARGIN) * z };
+  return Object.values(v).every(Number.isFinite) ? v : null;
 }
 
 const $ = (id) => document.getElementById(id);
@@ -82,7 +85,7 @@ export function applyZoom() {
 // Zooms to `factor` keeping the canvas point under the screen point (cx, cy)
 // in place; without a point, about the centre of the view.
 export function setZoom(factor, cx, cy) {
-  const z = clampZ(factor);
+  const z = clampZ(factor, Z);
   if (Math.abs(z - Z) < 0.0001) return;
   const wrap = $('wrap');
   const r = wrap.getBoundingClientRect();

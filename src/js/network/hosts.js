@@ -15,6 +15,9 @@ export const addedText = (count) =>
 export const scannedText = (subnet, found) => `Scanned ${subnet}: ${found} device${found === 1 ? '' : 's'} found`;
 
 const text = (v) => (v == null ? '' : String(v));
+// Addresses are stored as typed and trimmed wherever they are used, so a
+// device typed " 192.168.1.20 " is the one a scan finds at 192.168.1.20.
+const address = (v) => text(v).trim();
 const firstRouter = (nodes) => nodes.find((n) => n.type === 'router') ?? null;
 
 // A kind the scan read from what the device says about itself. Router and
@@ -60,13 +63,13 @@ export function mergeHosts(hosts, gateway = '', now = new Date()) {
   const added = new Set();
   let count = 0;
   for (const h of Array.isArray(hosts) ? hosts : []) {
-    if (h == null || typeof h.ip !== 'string' || h.ip === '') continue;
+    if (h == null || typeof h.ip !== 'string' || address(h.ip) === '') continue;
     const online = h.online !== false;
     // A host without a list (a pasted table, an older program) leaves what an
     // earlier scan found; a list, even an empty one, replaces it.
     const services = knownServices(h.services);
     const found = services === null ? {} : { services };
-    const known = S.nodes.find((n) => n.ip === h.ip);
+    const known = S.nodes.find((n) => address(n.ip) === address(h.ip));
     if (known) {
       known.on = online;
       if (!known.mac && h.mac) known.mac = h.mac;

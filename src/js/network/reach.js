@@ -13,9 +13,18 @@ export const QUICK_MS = 1500;
 // True when the native answer's first pair says the address answered.
 export const firstAnswered = (pairs) => Array.isArray(pairs) && Array.isArray(pairs[0]) && pairs[0][1] === true;
 
-async function appPing(ip) {
+// The native side leaves out the pair of a probe that could not run (no
+// process, no socket): that says nothing about the device, so it is no
+// verdict (null) rather than "no answer". A failed call still counts as no
+// answer.
+export function firstVerdict(pairs) {
+  if (!Array.isArray(pairs) || !Array.isArray(pairs[0]) || typeof pairs[0][0] !== 'string') return null;
+  return pairs[0][1] === true;
+}
+
+async function appVerdict(ip) {
   try {
-    return firstAnswered(await invoke('ping_hosts', { ips: [ip] }));
+    return firstVerdict(await invoke('ping_hosts', { ips: [ip] }));
   } catch {
     return false;
   }
@@ -47,10 +56,14 @@ export async function webPing(ip, env = {}) {
   }
 }
 
-// Never fails: a question that could not be asked counts as no answer.
-export function ping(ip) {
-  return isApp() ? appPing(ip) : webPing(ip).catch(() => false);
+// True, false, or null when the probe could not run. Never fails: a question
+// that could not be asked counts as no answer.
+export function verdict(ip) {
+  return isApp() ? appVerdict(ip) : webPing(ip).catch(() => false);
 }
+
+// The same as a plain answer: a probe that could not run is no answer.
+export const ping = async (ip) => (await verdict(ip)) === true;
 
 // Devices that can be tested: an address, and not a free port.
 export const testable = (n) => String(n.ip ?? '').trim() !== '' && n.type !== 'port';
@@ -59,10 +72,10 @@ export const testable = (n) => String(n.ip ?? '').trim() !== '' && n.type !== 'p
 export async function checkOne(n) {
   if (!testable(n)) return;
   const ip = String(n.ip).trim();
-  const on = await ping(ip);
+  const on = await verdict(ip);
   // The address was changed again while this one was tested: the newer
-  // check decides.
-  if (String(n.ip ?? '').trim() !== ip) return;
+  // check decides. A probe that could not run leaves the status as it was.
+  if (on === null || String(n.ip ?? '').trim() !== ip) return;
   n.on = on;
   setBadge(n);
   drawLinks();

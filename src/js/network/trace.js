@@ -67,13 +67,37 @@ export function addPasted() {
   merged(hosts, '');
 }
 
-// Address → answered, from the native answer's pairs; anything malformed
-// counts as no answer.
+// Address → answered, from the native answer's pairs. An address without a
+// pair was not probed (its probe could not run), so it has no entry; a pair
+// that is malformed counts as no answer.
 export function answerMap(pairs) {
   const m = new Map();
   if (!Array.isArray(pairs)) return m;
   for (const p of pairs) if (Array.isArray(p) && typeof p[0] === 'string') m.set(p[0], p[1] === true);
   return m;
+}
+
+// The toast once a check has been applied: how many devices were left as they
+// were because their probe could not run, when there were any.
+export function checkedText(unchecked) {
+  if (unchecked === 0) return CHECK_TOASTS.app;
+  return `${CHECK_TOASTS.app} — ${unchecked} device${unchecked === 1 ? '' : 's'} could not be checked`;
+}
+
+// Sets each tested device's status from the answers, matched by trimmed
+// address. The map may have changed while the probes ran: a device whose
+// address was not asked about keeps its status, and so does one whose address
+// got no pair. Returns how many devices were asked about but got no pair.
+export function applyAnswers(nodes, asked, answers) {
+  let unchecked = 0;
+  for (const n of nodes) {
+    if (!testable(n)) continue;
+    const ip = String(n.ip).trim();
+    if (!asked.has(ip)) continue;
+    if (answers.has(ip)) n.on = answers.get(ip);
+    else unchecked += 1;
+  }
+  return unchecked;
 }
 
 async function checkAllApp() {
@@ -86,18 +110,11 @@ async function checkAllApp() {
     toast(String(e));
     return;
   }
-  const answers = answerMap(pairs);
   snapshot();
-  // The map may have changed while the probes ran: devices are matched by
-  // address, and one whose address was not asked about keeps its status.
-  for (const n of S.nodes) {
-    if (!testable(n)) continue;
-    const ip = String(n.ip).trim();
-    if (asked.has(ip)) n.on = answers.get(ip) === true;
-  }
+  const unchecked = applyAnswers(S.nodes, asked, answerMap(pairs));
   render();
   save();
-  toast(CHECK_TOASTS.app);
+  toast(checkedText(unchecked));
 }
 
 async function checkAllWeb() {

@@ -1,6 +1,6 @@
 #include "discovery/recognition/dns_message.hpp"
 
-#include "discovery/ipv4.hpp"
+#include "text/ipv4.hpp"
 
 namespace zemvo::discovery {
 namespace {
@@ -178,7 +178,7 @@ std::optional<DnsMessage> read_dns_message(std::span<const std::uint8_t> bytes) 
 }
 
 std::string reverse_ptr_name(std::string_view ipv4) {
-    if (!is_ipv4(ipv4)) return {};
+    if (!text::is_ipv4(ipv4)) return {};
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     while (true) {

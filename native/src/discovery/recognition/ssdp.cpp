@@ -1,6 +1,6 @@
 #include "discovery/recognition/ssdp.hpp"
 
-#include "discovery/ipv4.hpp"
+#include "text/ipv4.hpp"
 #include "text/utf8.hpp"
 
 #include <charconv>
@@ -51,7 +51,7 @@ std::optional<DescriptionAddress> description_address(std::string_view location,
     // No user part, no name to resolve: only the sender's own address.
     const auto colon = authority.find(':');
     out.host = std::string(authority.substr(0, colon));
-    if (!is_ipv4(out.host) || out.host != sender) return std::nullopt;
+    if (!text::is_ipv4(out.host) || out.host != sender) return std::nullopt;
     if (colon != std::string_view::npos) {
         const auto digits = authority.substr(colon + 1);
         unsigned port = 0;

@@ -1,10 +1,19 @@
 #include "platform/descriptor_limit.hpp"
+#include "platform/posix/starting_limit.hpp"
 
+#include <atomic>
 #include <fstream>
 
 #include <sys/resource.h>
 
 namespace zemvo::platform {
+namespace {
+
+std::atomic<rlim_t> starting_soft{0};
+
+}  // namespace
+
+rlim_t starting_descriptor_soft_limit() { return starting_soft.load(); }
 
 void raise_descriptor_limit() {
     rlimit limit{};
@@ -18,8 +27,9 @@ void raise_descriptor_limit() {
         wanted = ceiling;
     }
     if (wanted <= limit.rlim_cur) return;
+    const rlim_t before = limit.rlim_cur;
     limit.rlim_cur = wanted;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
+    if (::setrlimit(RLIMIT_NOFILE, &limit) == 0) starting_soft = before;
 }
 
 }  // namespace zemvo::platform

@@ -1,6 +1,7 @@
 #include "platform/documents.hpp"
 
 #include "platform/posix/file_replace.hpp"
+#include "platform/posix/unique_fd.hpp"
 #include "platform/system_error.hpp"
 
 #include <cerrno>
@@ -24,37 +25,6 @@ using Done = std::expected<void, std::string>;
 
 Done failed(int err) { return std::unexpected(system_error_text(err)); }
 
-// A descriptor closed when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-    Fd& operator=(Fd&& o) noexcept {
-        if (this != &o) {
-            reset();
-            fd_ = o.fd_;
-            o.fd_ = -1;
-        }
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    int close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 // The text for a path that is there but is no regular file: a folder says so
 // itself; a device, pipe or socket cannot hold a map, and opening one could
@@ -63,31 +33,19 @@ int not_regular(mode_t mode) { return S_ISDIR(mode) ? EISDIR : ENOTSUP; }
 
 bool no_space(int err) { return err == ENOSPC || err == EDQUOT; }
 
-Done write_all(int fd, std::string_view bytes, off_t offset = -1) {
+// Writes every byte, at `offset` when one is given. The error keeps the
+// system's code, so a full disk can be told apart from other failures.
+std::expected<void, int> write_all(int fd, std::string_view bytes, off_t offset = -1) {
     while (!bytes.empty()) {
         const ssize_t n = offset < 0 ? ::write(fd, bytes.data(), bytes.size())
                                      : ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return failed(errno);
-        }
-        if (n == 0) return std::unexpected(std::string("failed to write whole buffer"));
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-        if (offset >= 0) offset += n;
-    }
-    return {};
-}
-
-// Like write_all, but keeps the code so a full disk can be told apart.
-std::expected<void, int> write_bytes(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::unexpected(errno);
         }
         if (n == 0) return std::unexpected(EIO);
         bytes.remove_prefix(static_cast<std::size_t>(n));
+        if (offset >= 0) offset += n;
     }
     return {};
 }
@@ -132,7 +90,7 @@ void remove_abandoned_temps(const fs::path& target) {
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!is_temp_name(name, prefix)) continue;
-        Fd fd(::open(it->path().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        UniqueFd fd(::open(it->path().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
         if (!fd) continue;
         struct stat st {};
         if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -147,7 +105,7 @@ void remove_abandoned_temps(const fs::path& target) {
 
 // The new content before it takes the map file's place.
 struct Temp {
-    Fd fd;
+    UniqueFd fd;
     std::string name;  // empty while the file has no name
 };
 
@@ -158,7 +116,7 @@ std::expected<Temp, int> create_temp(const fs::path& target, bool unnamed) {
     const fs::path folder = target.parent_path();
     if (unnamed) {
         // The usual permissions (0666 less the umask) here as below.
-        Fd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
         if (fd) {
             if (::flock(fd.get(), LOCK_EX) != 0) return std::unexpected(errno);
             return Temp{std::move(fd), {}};
@@ -169,7 +127,7 @@ std::expected<Temp, int> create_temp(const fs::path& target, bool unnamed) {
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string name = random_temp_name(target);
-        Fd fd(::open((folder / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        UniqueFd fd(::open((folder / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (fd) {
             if (::flock(fd.get(), LOCK_EX) != 0) {
                 const int err = errno;
@@ -209,7 +167,7 @@ Done write_in_place(int fd, const struct stat& st, std::string_view bytes) {
         const int rc = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
         if (rc != 0 && errno != EOPNOTSUPP && errno != ENOSYS) return failed(errno);
     }
-    if (auto written = write_all(fd, bytes, 0); !written) return written;
+    if (auto written = write_all(fd, bytes, 0); !written) return failed(written.error());
     if (::ftruncate(fd, size) != 0) return failed(errno);
     if (::fsync(fd) != 0) return failed(errno);
     return {};
@@ -315,9 +273,9 @@ Done replace_file_with(const fs::path& path, std::string_view bytes, const Repla
 
     // An existing file must be one this process may write: a read-only map file
     // refuses the export as writing it in place would, instead of being swapped.
-    Fd existing;
+    UniqueFd existing;
     if (exists) {
-        existing = Fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        existing = UniqueFd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
         if (!existing) return failed(errno == ELOOP ? ENOTSUP : errno);
         if (::fstat(existing.get(), &st) != 0) return failed(errno);
         if (!S_ISREG(st.st_mode)) return failed(not_regular(st.st_mode));
@@ -359,7 +317,7 @@ Done replace_file_with(const fs::path& path, std::string_view bytes, const Repla
         if (!carried) return failed(carried.error());
         if (!*carried) return write_in_place(existing.get(), st, bytes);
     }
-    if (auto written = write_bytes(temp->fd.get(), bytes); !written) {
+    if (auto written = write_all(temp->fd.get(), bytes); !written) {
         // Old and new content do not both fit; the new one may fit where the
         // old one is. The temporary file goes first, giving its space back.
         if (exists && no_space(written.error())) {
@@ -395,7 +353,7 @@ std::expected<std::string, std::string> read_file(const fs::path& path, std::siz
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::unexpected(last_system_error_text());
     if (!S_ISREG(st.st_mode)) return std::unexpected(system_error_text(not_regular(st.st_mode)));
-    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) return std::unexpected(last_system_error_text());
     if (::fstat(fd.get(), &st) != 0) return std::unexpected(last_system_error_text());
     if (!S_ISREG(st.st_mode)) return std::unexpected(system_error_text(not_regular(st.st_mode)));

@@ -1,5 +1,6 @@
 #include "platform/launch.hpp"
 #include "platform/own_environment.hpp"
+#include "platform/posix/starting_limit.hpp"
 
 #include "platform/system_error.hpp"
 
@@ -12,11 +13,11 @@
 #include <algorithm>
 #include <utility>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace zemvo::platform {
 
@@ -29,6 +30,18 @@ int check_executable(const std::string& path) {
     if (!S_ISREG(st.st_mode)) return EACCES;
     if (::access(path.c_str(), X_OK) != 0) return errno;
     return 0;
+}
+
+// No descriptor of this program (the page's bridge, a scan's pipes) may leak
+// into the browser or terminal. close_range marks them all at once; kernels
+// before 5.11 refuse it, and then each is closed in turn up to `highest`, the
+// most this process may hold. `keep` (already close-on-exec) stays open.
+// Runs between fork and exec: system calls only.
+void close_inherited_descriptors(int keep, rlim_t highest) {
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+    for (rlim_t fd = 3; fd < highest; ++fd) {
+        if (static_cast<int>(fd) != keep) ::close(static_cast<int>(fd));
+    }
 }
 
 }  // namespace
@@ -79,6 +92,12 @@ std::expected<void, std::string> start_detached(const std::string& path, const s
     // closes it (close-on-exec), so end of file means "started".
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return std::unexpected(last_system_error_text());
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) limit = {1024, 1024};
+    const rlim_t highest = limit.rlim_cur == RLIM_INFINITY ? 1u << 20 : limit.rlim_cur;
+    // The program gets the soft limit this one started with, not the raised one.
+    rlimit theirs = limit;
+    if (const rlim_t start = starting_descriptor_soft_limit(); start != 0 && start < theirs.rlim_cur) theirs.rlim_cur = start;
 
     // Double fork: the program is re-parented at once, so it never waits as a
     // zombie for this process to reap it, and a new session keeps it alive when
@@ -107,9 +126,8 @@ std::expected<void, std::string> start_detached(const std::string& path, const s
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        // No descriptor of this program (the page's bridge, a scan's pipes)
-        // leaks into the browser or terminal.
-        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        close_inherited_descriptors(report[1], highest);
+        ::setrlimit(RLIMIT_NOFILE, &theirs);
         ::execve(path.c_str(), argv.data(), envp.data());
         const int err = errno;
         (void)!::write(report[1], &err, sizeof err);

@@ -1,5 +1,8 @@
 #include "platform/process.hpp"
 
+#include "platform/own_environment.hpp"
+#include "platform/posix/unique_fd.hpp"
+
 #include <asio/co_spawn.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/posix/stream_descriptor.hpp>
@@ -20,8 +23,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace zemvo::platform {
 namespace {
 
@@ -30,20 +31,6 @@ using namespace asio::experimental::awaitable_operators;
 using Clock = std::chrono::steady_clock;
 using Pipe = asio::posix::stream_descriptor;
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-    Fd& operator=(Fd&&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 // A started tool until it is reaped. Dropping it unreaped kills the tool's
 // whole process group and reaps it on the spot: after SIGKILL that wait is
@@ -82,18 +69,16 @@ private:
 
 struct Started {
     pid_t pid;
-    Fd out;
-    Fd err;
+    UniqueFd out;
+    UniqueFd err;
 };
 
-// The inherited environment with LC_ALL=C: the readers look for fixed ASCII
+// The user's environment with LC_ALL=C: the readers look for fixed ASCII
 // words, and under a locale with a decimal comma iputils reads "-W 0.5" as 0,
 // which means wait forever.
 std::vector<std::string> child_environment() {
-    std::vector<std::string> env;
-    for (char** e = environ; e && *e; ++e) {
-        if (std::strncmp(*e, "LC_ALL=", 7) != 0) env.emplace_back(*e);
-    }
+    std::vector<std::string> env = user_environment();
+    std::erase_if(env, [](const std::string& e) { return e.starts_with("LC_ALL="); });
     env.emplace_back("LC_ALL=C");
     return env;
 }
@@ -108,9 +93,9 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 std::optional<Started> start(const ToolCall& call) {
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
-    Fd out_r(out[0]), out_w(out[1]);
+    UniqueFd out_r(out[0]), out_w(out[1]);
     if (::pipe2(err, O_CLOEXEC) != 0) return std::nullopt;
-    Fd err_r(err[0]), err_w(err[1]);
+    UniqueFd err_r(err[0]), err_w(err[1]);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -5,7 +5,7 @@
 // as octal by some tools).
 #include <string_view>
 
-namespace zemvo::discovery {
+namespace zemvo::text {
 
 bool is_ipv4(std::string_view text);
 
@@ -13,4 +13,4 @@ bool is_ipv4(std::string_view text);
 // not a number. Orders addresses of one /24 numerically.
 unsigned long last_octet(std::string_view address);
 
-}  // namespace zemvo::discovery
+}  // namespace zemvo::text

@@ -1,8 +1,8 @@
-#include "discovery/ipv4.hpp"
+#include "text/ipv4.hpp"
 
 #include <charconv>
 
-namespace zemvo::discovery {
+namespace zemvo::text {
 
 bool is_ipv4(std::string_view text) {
     int octets = 0;
@@ -31,4 +31,4 @@ unsigned long last_octet(std::string_view address) {
     return value;
 }
 
-}  // namespace zemvo::discovery
+}  // namespace zemvo::text

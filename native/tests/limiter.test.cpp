@@ -1,4 +1,4 @@
-#include "discovery/probe_slots.hpp"
+#include "discovery/limiter.hpp"
 
 #include "bridge/runtime.hpp"
 
@@ -22,8 +22,8 @@ asio::awaitable<void> sleep_for(std::chrono::milliseconds d) {
     co_await t.async_wait(asio::use_awaitable);
 }
 
-TEST(ProcessLimiter, BoundsHoldersAcrossRuntimesAndHandsEveryPermitBack) {
-    ProcessLimiter limiter(5);
+TEST(Limiter, BoundsHoldersAcrossRuntimesAndHandsEveryPermitBack) {
+    Limiter limiter(5);
     Runtime first(2, 1), second(2, 1);
     std::atomic<int> inside{0}, peak{0}, done{0};
     std::promise<void> all_done;
