@@ -262,7 +262,7 @@ TEST(Asking, OpenServicesListsOnlyPortsThatAccept) {
     std::vector<std::uint16_t> expected{a.port(), b.port()};
     std::sort(expected.begin(), expected.end());
     Runtime rt(2, 1);
-    auto limiter = Limiter::make(rt.executor(), 1);
+    auto limiter = std::make_shared<Limiter>(1);
     EXPECT_EQ(run_task(rt, open_services("127.0.0.1", limiter, steady_clock::now() + 5s, ports)), expected);
     // A deadline already past checks nothing and guesses nothing.
     EXPECT_EQ(run_task(rt, open_services("127.0.0.1", limiter, steady_clock::now(), ports)),

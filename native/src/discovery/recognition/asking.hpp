@@ -4,6 +4,7 @@
 // deadline, nothing left running after it, and whatever comes back read by
 // the pure readers beside this file.
 #include "discovery/fan_out.hpp"
+#include "discovery/limiter.hpp"
 #include "discovery/recognition/description.hpp"
 #include "discovery/recognition/netbios.hpp"
 #include "discovery/recognition/ssdp.hpp"

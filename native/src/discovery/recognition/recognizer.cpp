@@ -27,7 +27,7 @@ struct Recognizer::Search {
 Recognizer::Recognizer(asio::any_io_executor ex, std::string local_ip, std::string prefix,
                        std::chrono::steady_clock::duration window)
     : ex_(ex), local_ip_(std::move(local_ip)), prefix_(std::move(prefix)), window_(window),
-      limiter_(Limiter::make(ex, connects_in_flight)), search_(std::make_shared<Search>(ex)) {}
+      limiter_(std::make_shared<Limiter>(connects_in_flight)), search_(std::make_shared<Search>(ex)) {}
 
 void Recognizer::start_search() {
     std::call_once(search_->started, [this] {
