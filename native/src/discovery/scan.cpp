@@ -7,6 +7,7 @@
 #include "discovery/ipv4.hpp"
 #include "discovery/local_address.hpp"
 #include "discovery/name_book.hpp"
+#include "discovery/neighbours.hpp"
 
 #include <asio/this_coro.hpp>
 
@@ -64,7 +65,7 @@ asio::awaitable<Answer> scan_network(asio::any_io_executor blocking) {
         co_return answered;
     };
     const SweepResult sweep = co_await sweep_addresses(candidate_addresses(prefix), ex, probe, probe_width(ex));
-    const auto neighbours = parse_arp_table(co_await run_console_tool(platform::neighbour_table_call()), prefix);
+    const auto neighbours = co_await read_neighbours(prefix);
     for (const auto& row : neighbours) names.start(row.address);
     const std::string gateway = co_await default_gateway();
     const std::vector<Device> devices = merge_devices(neighbours, sweep, *local_ip);
