@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-native test-page test-e2e fuzz clean install deb
+.PHONY: all deps configure build run test test-native test-page test-e2e fuzz clean install deb windows test-windows
 
 all: build
 
@@ -66,5 +66,19 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@bash native/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The Windows program and its tests, cross-built with mingw-w64 into
+# $(WIN_BUILD); `make test-windows` runs the tests under Wine, and compares a
+# scan of the fake home network with the Linux build's (which it builds too).
+WIN_BUILD ?= build-windows
+windows:
+	@bash tools/windows-deps.sh
+	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) \
+	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WIN_BUILD) -j $(JOBS)
+
+test-windows: windows configure
+	@cmake --build $(BUILD) -j $(JOBS) --target zemvo-invoke zemvo-slow-echo
+	@bash tools/test-windows.sh $(abspath $(WIN_BUILD)) $(abspath $(BUILD))
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WIN_BUILD)

@@ -1,6 +1,6 @@
 #include "discovery/host_name.hpp"
 
-#include "text/ipv4.hpp"
+#include "platform/network.hpp"
 #include "text/utf8.hpp"
 
 #include <asio/experimental/concurrent_channel.hpp>
@@ -9,38 +9,11 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
-#include <cstring>
 #include <memory>
 #include <optional>
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 namespace zemvo::discovery {
 namespace {
-
-struct SocketAddress {
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-};
-
-std::optional<SocketAddress> socket_address(const std::string& text) {
-    SocketAddress sa;
-    if (text::is_ipv4(text)) {
-        auto* v4 = reinterpret_cast<sockaddr_in*>(&sa.storage);
-        v4->sin_family = AF_INET;
-        if (::inet_pton(AF_INET, text.c_str(), &v4->sin_addr) != 1) return std::nullopt;
-        sa.length = sizeof(sockaddr_in);
-        return sa;
-    }
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&sa.storage);
-    v6->sin6_family = AF_INET6;
-    if (::inet_pton(AF_INET6, text.c_str(), &v6->sin6_addr) != 1) return std::nullopt;
-    sa.length = sizeof(sockaddr_in6);
-    return sa;
-}
 
 // Where the lookup and the time limit race to put the answer; the first one in
 // is taken. Shared, because the lookup may outlive the waiting task.
@@ -50,14 +23,7 @@ using Signal = asio::experimental::concurrent_channel<void(asio::error_code, int
 }  // namespace
 
 std::string reverse_name(const std::string& address) {
-    const auto sa = socket_address(address);
-    if (!sa) return {};
-    char host[1024];
-    char service[32];
-    const int rc = ::getnameinfo(reinterpret_cast<const sockaddr*>(&sa->storage), sa->length, host, sizeof host,
-                                 service, sizeof service, NI_NAMEREQD | NI_NUMERICSERV);
-    if (rc != 0) return {};
-    std::string name(host, ::strnlen(host, sizeof host));
+    std::string name = platform::reverse_lookup(address);
     return text::is_valid_utf8(name) ? name : std::string();
 }
 
@@ -73,7 +39,7 @@ BlockingStarter on_pool(asio::any_io_executor pool) {
 }
 
 asio::awaitable<std::string> lookup_host_name(std::string address, BlockingStarter start, NameResolver resolve) {
-    if (!socket_address(address)) co_return std::string();
+    if (!platform::is_ip_address(address)) co_return std::string();
 
     auto ex = co_await asio::this_coro::executor;
     // The call says when it really begins; the window opens then.

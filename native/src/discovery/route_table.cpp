@@ -70,4 +70,13 @@ std::string parse_default_gateway(std::string_view output, platform::RouteListin
     return listing == platform::RouteListing::route_print ? parse_route_print(output) : parse_ip_route(output);
 }
 
+std::string best_default_gateway(const std::vector<platform::DefaultRoute>& routes) {
+    const platform::DefaultRoute* best = nullptr;
+    for (const auto& r : routes) {
+        if (!is_ipv4(r.gateway)) continue;
+        if (best == nullptr || r.metric < best->metric) best = &r;
+    }
+    return best ? best->gateway : std::string();
+}
+
 }  // namespace zemvo::discovery

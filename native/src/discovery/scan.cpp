@@ -10,6 +10,7 @@
 #include "discovery/recognition/device_text.hpp"
 #include "discovery/recognition/kind_rules.hpp"
 #include "text/ipv4.hpp"
+#include "discovery/neighbours.hpp"
 
 #include <asio/this_coro.hpp>
 
@@ -97,7 +98,7 @@ asio::awaitable<Answer> scan_network(BlockingStarter start) {
         co_return answered;
     };
     const SweepResult sweep = co_await sweep_addresses(candidate_addresses(prefix), ex, probe, probe_width(ex));
-    const auto neighbours = parse_arp_table(co_await run_console_tool(platform::neighbour_table_call()), prefix);
+    const auto neighbours = co_await read_neighbours(prefix);
     for (const auto& row : neighbours) {
         names.start(row.address);
         told.start(row.address);

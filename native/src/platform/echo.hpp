@@ -18,7 +18,9 @@
 
 namespace zemvo::platform {
 
-enum class EchoPath { datagram_socket, raw_socket, console_tool };
+// system_service: the system's own echo call (Windows' IcmpSendEcho2), which
+// needs no socket and no privilege.
+enum class EchoPath { datagram_socket, raw_socket, system_service, console_tool };
 
 std::string_view echo_path_name(EchoPath path);
 
@@ -26,7 +28,8 @@ std::string_view echo_path_name(EchoPath path);
 // test harnesses that must take a given path on a machine where a better one
 // is open. Takes effect for runtimes whose first echo comes after the call.
 void allow_echo_paths(std::vector<EchoPath> paths);
-// datagram_socket, then raw_socket: what allow_echo_paths starts with.
+// datagram_socket, then raw_socket (system_service on Windows): what
+// allow_echo_paths starts with.
 std::vector<EchoPath> default_echo_paths();
 
 // The path echoes take on the runtime behind `ex`, opened on first use and

@@ -1,0 +1,21 @@
+#include "discovery/neighbours.hpp"
+
+#include "discovery/console_tool.hpp"
+
+namespace zemvo::discovery {
+
+std::vector<ArpRow> select_neighbours(const std::vector<platform::NeighbourEntry>& entries,
+                                      std::string_view subnet_prefix) {
+    // One line per entry, read by the console listing's own reader, so both
+    // ways keep and spell rows alike.
+    std::string listing;
+    for (const auto& e : entries) listing += e.address + " " + e.mac + "\n";
+    return parse_arp_table(listing, subnet_prefix);
+}
+
+asio::awaitable<std::vector<ArpRow>> read_neighbours(std::string subnet_prefix) {
+    if (auto entries = platform::read_neighbour_table()) co_return select_neighbours(*entries, subnet_prefix);
+    co_return parse_arp_table(co_await run_console_tool(platform::neighbour_table_call()), subnet_prefix);
+}
+
+}  // namespace zemvo::discovery

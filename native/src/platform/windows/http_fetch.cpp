@@ -1,0 +1,242 @@
+// HTTP on Windows: WinHTTP, with the system's certificate checks, under the
+// same rules as everywhere (update/http_fetch.hpp).
+#include "update/http_fetch.hpp"
+
+#include "platform/windows/wide.hpp"
+#include "text/utf8.hpp"
+#include "update/versions.hpp"
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace zemvo::update {
+namespace {
+
+using platform::windows::narrow;
+using platform::windows::widen;
+
+struct InternetHandle {
+    explicit InternetHandle(HINTERNET handle = nullptr) : h(handle) {}
+    InternetHandle(const InternetHandle&) = delete;
+    InternetHandle& operator=(const InternetHandle&) = delete;
+    ~InternetHandle() {
+        if (h != nullptr) ::WinHttpCloseHandle(h);
+    }
+    HINTERNET h;
+};
+
+std::string failure(const char* what) {
+    return std::string(what) + " (WinHTTP error " + std::to_string(::GetLastError()) + ")";
+}
+
+struct Target {
+    std::wstring host;
+    INTERNET_PORT port = 0;
+    std::wstring path;  // with the query
+};
+
+// HTTPS addresses only, redirects included, so nothing downgrades a request.
+HttpResult<Target> https_target(const std::wstring& url) {
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    if (!::WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) {
+        return std::unexpected(failure("not an address"));
+    }
+    if (parts.nScheme != INTERNET_SCHEME_HTTPS) return std::unexpected("only https addresses are fetched");
+    Target t;
+    t.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+    t.port = parts.nPort;
+    t.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+    t.path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (t.path.empty()) t.path = L"/";
+    return t;
+}
+
+std::optional<std::wstring> header(HINTERNET request, DWORD which) {
+    DWORD size = 0;
+    ::WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size, WINHTTP_NO_HEADER_INDEX);
+    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return std::nullopt;
+    std::wstring value(size / sizeof(wchar_t), L'\0');
+    if (!::WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
+                               WINHTTP_NO_HEADER_INDEX)) {
+        return std::nullopt;
+    }
+    value.resize(size / sizeof(wchar_t));
+    return value;
+}
+
+// A Location relative to the request's own address resolves against it.
+std::wstring resolve_location(const std::wstring& location, const Target& from) {
+    if (location.starts_with(L"https://") || location.starts_with(L"http://")) return location;
+    std::wstring base = L"https://" + from.host + L":" + std::to_wstring(from.port);
+    if (location.starts_with(L"/")) return base + location;
+    const auto slash = from.path.rfind(L'/', from.path.find(L'?'));
+    return base + from.path.substr(0, slash == std::wstring::npos ? 0 : slash + 1) + location;
+}
+
+struct Response {
+    long status = 0;
+    std::string body;
+};
+
+// Closing the session from the watchdog ends any call still waiting in it:
+// 8 seconds for the whole request, redirects included, not per step.
+class Deadline {
+public:
+    explicit Deadline(HINTERNET session)
+        : watch_([this, session] {
+              std::unique_lock lock(m_);
+              if (!cv_.wait_for(lock, std::chrono::milliseconds(http_timeout_ms), [this] { return done_; })) {
+                  expired_ = true;
+                  ::WinHttpCloseHandle(session);
+              }
+          }) {}
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+    ~Deadline() { finish(); }
+    // True when the session was closed by the deadline (and must not be closed again).
+    bool finish() {
+        {
+            const std::scoped_lock lock(m_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        if (watch_.joinable()) watch_.join();
+        return expired_;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    bool expired_ = false;
+    std::thread watch_;
+};
+
+HttpResult<Response> one_exchange(HINTERNET session, const Target& target, const std::string* json, bool keep_body,
+                                  std::optional<std::wstring>& location) {
+    InternetHandle connection(::WinHttpConnect(session, target.host.c_str(), target.port, 0));
+    if (connection.h == nullptr) return std::unexpected(failure("could not connect"));
+    InternetHandle request(::WinHttpOpenRequest(connection.h, json ? L"POST" : L"GET", target.path.c_str(), nullptr,
+                                                WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
+    if (request.h == nullptr) return std::unexpected(failure("could not open the request"));
+    // Redirects are followed here, one by one, so each stays on HTTPS and a
+    // POST stays a POST; no connection or cookie carries over.
+    DWORD off = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_KEEP_ALIVE;
+    ::WinHttpSetOption(request.h, WINHTTP_OPTION_DISABLE_FEATURE, &off, sizeof off);
+
+    const std::wstring headers = json ? L"Content-Type: application/json\r\n" : L"";
+    const BOOL sent = ::WinHttpSendRequest(
+        request.h, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(), static_cast<DWORD>(-1L),
+        json ? const_cast<char*>(json->data()) : WINHTTP_NO_REQUEST_DATA, json ? static_cast<DWORD>(json->size()) : 0,
+        json ? static_cast<DWORD>(json->size()) : 0, 0);
+    if (!sent || !::WinHttpReceiveResponse(request.h, nullptr)) return std::unexpected(failure("request failed"));
+
+    Response response;
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    if (!::WinHttpQueryHeaders(request.h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                               WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
+        return std::unexpected(failure("no status"));
+    }
+    response.status = static_cast<long>(status);
+    if (status >= 300 && status < 400 && status != 304) {
+        location = header(request.h, WINHTTP_QUERY_LOCATION);
+        return response;
+    }
+    if (!keep_body || status >= 400) return response;
+
+    const auto too_large = [] {
+        return std::unexpected("the response body is larger than " + std::to_string(http_max_body) + " bytes");
+    };
+    if (const auto length = header(request.h, WINHTTP_QUERY_CONTENT_LENGTH)) {
+        try {
+            if (std::stoull(*length) > http_max_body) return too_large();
+        } catch (...) {
+            // An unreadable length is checked as the body arrives.
+        }
+    }
+    for (;;) {
+        DWORD available = 0;
+        if (!::WinHttpQueryDataAvailable(request.h, &available)) return std::unexpected(failure("reading failed"));
+        if (available == 0) break;
+        if (response.body.size() + available > http_max_body) return too_large();
+        const std::size_t at = response.body.size();
+        response.body.resize(at + available);
+        DWORD read = 0;
+        if (!::WinHttpReadData(request.h, response.body.data() + at, available, &read)) {
+            return std::unexpected(failure("reading failed"));
+        }
+        response.body.resize(at + read);
+    }
+    return response;
+}
+
+HttpResult<Response> perform(const std::string& url, const std::string& ca_bundle, const std::string* json) {
+    // WinHTTP trusts the system's store only; a private bundle has no place in it.
+    if (!ca_bundle.empty()) return std::unexpected("a private certificate bundle is not used on this system");
+    const std::wstring agent = widen("Zemvo/" + std::string(program_version));
+    // Never a proxy, whatever the system's settings say.
+    HINTERNET session = ::WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                      WINHTTP_NO_PROXY_BYPASS, 0);
+    if (session == nullptr) return std::unexpected(failure("could not create an HTTP client"));
+    const int step = static_cast<int>(http_timeout_ms);
+    ::WinHttpSetTimeouts(session, step, step, step, step);
+
+    HttpResult<Response> result = std::unexpected("too many redirects");
+    {
+        Deadline deadline(session);
+        std::wstring current = widen(url);
+        const std::string* body = json;
+        for (long hops = 0; hops <= http_max_redirects; ++hops) {
+            auto target = https_target(current);
+            if (!target) {
+                result = std::unexpected(target.error());
+                break;
+            }
+            std::optional<std::wstring> location;
+            auto response = one_exchange(session, *target, body, json == nullptr, location);
+            if (!response) {
+                result = std::move(response);
+                break;
+            }
+            if (!location) {
+                result = std::move(response);
+                break;
+            }
+            // 303 asks for a GET of another address; 301, 302, 307, 308 repeat the request.
+            if (response->status == 303) body = nullptr;
+            current = resolve_location(*location, *target);
+            result = std::unexpected("too many redirects");
+        }
+        if (deadline.finish()) return std::unexpected("the request took longer than 8 seconds");
+    }
+    ::WinHttpCloseHandle(session);
+    if (result && result->status >= 400) return std::unexpected("HTTP status " + std::to_string(result->status));
+    return result;
+}
+
+}  // namespace
+
+HttpResult<std::string> fetch_text(const std::string& url, const std::string& ca_bundle) {
+    auto response = perform(url, ca_bundle, nullptr);
+    if (!response) return std::unexpected(std::move(response.error()));
+    return text::decode_utf8_lossy(response->body);
+}
+
+HttpResult<long> post_json(const std::string& url, const std::string& json, const std::string& ca_bundle) {
+    auto response = perform(url, ca_bundle, &json);
+    if (!response) return std::unexpected(std::move(response.error()));
+    return response->status;
+}
+
+}  // namespace zemvo::update
