@@ -71,7 +71,7 @@ fuzz: deps
 # scan of the fake home network with the Linux build's (which it builds too).
 WIN_BUILD ?= build-windows
 windows:
-	@bash tools/windows-deps.sh
+	@bash tools/windows-deps.sh $(WIN_BUILD)
 	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) \
 	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WIN_BUILD) -j $(JOBS)

@@ -31,14 +31,43 @@ file(GLOB_RECURSE ZEMVO_CORE_SOURCES CONFIGURE_DEPENDS
 list(FILTER ZEMVO_CORE_SOURCES EXCLUDE REGEX "/platform/posix/")
 # HTTP travels through WinHTTP here (platform/windows/http_fetch.cpp).
 list(FILTER ZEMVO_CORE_SOURCES EXCLUDE REGEX "/update/http_fetch\\.cpp$")
-add_library(zemvo_core STATIC ${ZEMVO_CORE_SOURCES})
+# The maker table is generated on this machine, so its generator is compiled
+# with this machine's own compiler rather than the cross compiler.
+set(ZEMVO_IEEE_DATA /usr/share/ieee-data CACHE PATH "Folder of the IEEE registry's CSV files (Debian ieee-data)")
+set(ZEMVO_IEEE_FILES ${ZEMVO_IEEE_DATA}/oui36.csv ${ZEMVO_IEEE_DATA}/iab.csv ${ZEMVO_IEEE_DATA}/mam.csv
+    ${ZEMVO_IEEE_DATA}/oui.csv)
+set(ZEMVO_GEN_SOURCES ${CMAKE_SOURCE_DIR}/native/tools/maker_table_gen.cpp
+    ${CMAKE_SOURCE_DIR}/native/src/discovery/recognition/brand.cpp ${CMAKE_SOURCE_DIR}/native/src/text/utf8.cpp)
+set(ZEMVO_HOST_GEN ${CMAKE_BINARY_DIR}/host/zemvo-maker-table-gen)
+set(ZEMVO_MAKER_TABLE ${CMAKE_BINARY_DIR}/generated/maker_table_data.cpp)
+add_custom_command(
+  OUTPUT ${ZEMVO_HOST_GEN}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+  COMMAND c++ -std=c++2b -O2 -I${CMAKE_SOURCE_DIR}/native/src ${ZEMVO_GEN_SOURCES} -o ${ZEMVO_HOST_GEN}
+  DEPENDS ${ZEMVO_GEN_SOURCES}
+  COMMENT "Building the maker table's generator for this machine"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${ZEMVO_MAKER_TABLE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${ZEMVO_HOST_GEN} ${ZEMVO_MAKER_TABLE} ${ZEMVO_IEEE_FILES}
+  DEPENDS ${ZEMVO_HOST_GEN} ${ZEMVO_IEEE_FILES}
+  COMMENT "Building the maker table from the IEEE registry"
+  VERBATIM)
+
+# pugixml from Debian's source package (tools/windows-deps.sh unpacks it).
+set(ZEMVO_PUGIXML_SOURCE ${CMAKE_BINARY_DIR}/third_party/pugixml/src CACHE PATH "pugixml's sources")
+add_library(zemvo_pugixml STATIC ${ZEMVO_PUGIXML_SOURCE}/pugixml.cpp)
+target_include_directories(zemvo_pugixml SYSTEM PUBLIC ${ZEMVO_PUGIXML_SOURCE})
+
+add_library(zemvo_core STATIC ${ZEMVO_CORE_SOURCES} ${ZEMVO_MAKER_TABLE})
 target_include_directories(zemvo_core PUBLIC ${CMAKE_SOURCE_DIR}/native/src)
 target_include_directories(zemvo_core SYSTEM PUBLIC ${ZEMVO_HOST_HEADERS})
 target_compile_definitions(zemvo_core PUBLIC
   ASIO_NO_DEPRECATED
   ZEMVO_VERSION="${PROJECT_VERSION}"
   ZEMVO_VENDOR_HOST="${ZEMVO_VENDOR_HOST}")
-target_link_libraries(zemvo_core PUBLIC
+target_link_libraries(zemvo_core PUBLIC zemvo_pugixml
   winhttp iphlpapi ws2_32 mswsock shell32 ole32 uuid advapi32)
 # The C++ runtime goes into each program, so the .exe files run without
 # mingw's DLLs beside them.
@@ -58,9 +87,9 @@ if(ZEMVO_TEST_TARGETS)
   # itself (processes, files, terminals, the test network) and have Windows
   # counterparts under native/tests/windows/.
   set(ZEMVO_PORTABLE_TESTS
-    arp_table call_text command_line dispatcher download_page feed gateway host_name
-    identity name_book neighbours ping_output probe_slots scan_merge unicode_text usage_report
-    utf8 versions windows_command_line)
+    arp_table call_text command_line device_name dispatcher download_page feed gateway host_name
+    identity limiter maker_table name_book neighbours ping_output recognition_readers scan_merge
+    unicode_text usage_report utf8 versions windows_command_line)
   set(ZEMVO_TEST_SOURCES)
   foreach(name ${ZEMVO_PORTABLE_TESTS})
     list(APPEND ZEMVO_TEST_SOURCES ${CMAKE_SOURCE_DIR}/native/tests/${name}.test.cpp)

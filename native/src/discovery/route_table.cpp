@@ -73,7 +73,7 @@ std::string parse_default_gateway(std::string_view output, platform::RouteListin
 std::string best_default_gateway(const std::vector<platform::DefaultRoute>& routes) {
     const platform::DefaultRoute* best = nullptr;
     for (const auto& r : routes) {
-        if (!is_ipv4(r.gateway)) continue;
+        if (!text::is_ipv4(r.gateway)) continue;
         if (best == nullptr || r.metric < best->metric) best = &r;
     }
     return best ? best->gateway : std::string();
