@@ -60,7 +60,7 @@ TEST(HostEntry, MembersInOrderWithIdentityFromTheHardwareAddress) {
         {{"192.168.1.100", "da:a1:19:00:11:22"}, "192.168.1.100",
          R"({"ip":"192.168.1.100","mac":"da:a1:19:00:11:22","vendor":"","hostname":"","private_mac":true,"link":"wifi","is_self":false,"online":true,"model":"","services":[]})"},
         {{"192.168.1.40", "00:11:22:33:44:40", false}, "192.168.1.1",
-         R"({"ip":"192.168.1.40","mac":"00:11:22:33:44:40","vendor":"","hostname":"","private_mac":false,"link":"","is_self":false,"online":false,"model":"","services":[]})"},
+         R"({"ip":"192.168.1.40","mac":"00:11:22:33:44:40","vendor":"Cimsys","hostname":"","private_mac":false,"link":"","is_self":false,"online":false,"model":"","services":[]})"},
         {{"192.168.1.41", ""}, "evil\x1b[2J\u0085.lan",
          R"({"ip":"192.168.1.41","mac":"","vendor":"","hostname":"evil[2J.lan","private_mac":false,"link":"","is_self":false,"online":true,"model":"","services":[]})"},
     };
