@@ -43,7 +43,7 @@ test('a refused Load text leaves map and storage alone', () => {
 
 test("Load and Export keep a device's services as they are, and add none to a map without them", () => {
   fakeStorage();
-  const older = { nodes: [{ id: 'a', type: 'nas', ip: '192.168.1.9', on: true, parent: null, conn: 'wired', det: '' }], snap: true, seq: 2 };
+  const older = { nodes: [{ id: 'a', type: 'nas', x: 40, y: 60, ip: '192.168.1.9', on: true, parent: null, conn: 'wired', det: '' }], snap: true, seq: 2 };
   const scanned = { ...older, nodes: [{ ...older.nodes[0], services: [22, 80, 445] }, { ...older.nodes[0], id: 'b', services: [] }] };
   for (const doc of [older, scanned]) {
     assert.equal(loadText(JSON.stringify(doc), 'Loaded'), true);
