@@ -20,12 +20,23 @@ wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 "$wine" wineboot -i >/dev/null 2>&1 || true
 
+# Bounded: a Wine start that hangs (seen once, on a busy machine) is ended
+# and tried once more, instead of holding the whole run.
+run_tests() { timeout -k 10 600 "$wine" "$win/zemvo_tests.exe" --gtest_brief=1; }
 status=0
-"$wine" "$win/zemvo_tests.exe" --gtest_brief=1 || status=$?
+run_tests || status=$?
+if ((status == 124 || status == 137)); then
+  echo "test-windows: the test program did not finish in time; trying once more"
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  wineserver -p
+  status=0
+  run_tests || status=$?
+fi
 
 # The scan beside the Linux build's, with a wineserver of its own in the
 # scanning host's namespace.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
-bash "$here/tests/netns/windows-scan.sh" "$win" "$linux" || status=$?
+timeout -k 10 900 bash "$here/tests/netns/windows-scan.sh" "$win" "$linux" || status=$?
 exit $status
