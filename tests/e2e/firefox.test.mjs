@@ -64,6 +64,9 @@ after(async () => {
 });
 
 const saved = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('zemvo')));
+// The page writes its storage 200 ms after a change: wait for the write, not for a time.
+const savedWith = (page, nodes) =>
+  page.waitForFunction((n) => JSON.parse(localStorage.getItem('zemvo'))?.nodes?.length === n, {}, nodes).then(() => saved(page));
 const ids = (page) => page.$$eval('#nodes .node', (cs) => cs.map((c) => c.dataset.id));
 const toastIs = (page, text) => page.waitForFunction((t) => document.getElementById('toast').textContent === t, {}, text);
 const middle = (page, sel) =>
@@ -90,7 +93,7 @@ test('Firefox: open, place, link, paste, Export and Load, reload', async () => {
   // Place a switch and a phone from the palette.
   await page.click('#palette .pal[data-t="switch"]');
   await page.click('#palette .pal[data-t="phone"]');
-  const placed = await saved(page);
+  const placed = await savedWith(page, 3);
   assert.deepEqual(placed.nodes.map((n) => n.type), ['router', 'switch', 'phone']);
   const [, sw, phone] = placed.nodes;
 
@@ -103,7 +106,11 @@ test('Firefox: open, place, link, paste, Export and Load, reload', async () => {
   await page.mouse.move(to.x, to.y, { steps: 8 });
   await page.mouse.up();
   await toastIs(page, `${phone.name} → ${sw.name}`);
-  assert.equal((await saved(page)).nodes[2].parent, sw.id);
+  await page.waitForFunction(
+    (id) => JSON.parse(localStorage.getItem('zemvo'))?.nodes?.[2]?.parent === id,
+    {},
+    sw.id,
+  );
   assert.equal(await page.$$eval(`#links .hit[data-id="${phone.id}"]`, (l) => l.length), 1, 'an explicit link is drawn');
 
   // Paste a neighbour table: two devices are added.
@@ -119,7 +126,7 @@ test('Firefox: open, place, link, paste, Export and Load, reload', async () => {
   const file = path.join(dir, 'home-network.json');
   for (let i = 0; i < 100 && !existsSync(file); i++) await new Promise((r) => setTimeout(r, 100));
   const exported = JSON.parse(readFileSync(file, 'utf8'));
-  assert.deepEqual(exported, await saved(page));
+  assert.deepEqual(exported, await savedWith(page, 5));
 
   // Load another map, then the exported one back.
   const other = path.join(dir, 'other.json');

@@ -121,9 +121,11 @@ test('Auto trace fills the map from the network, and Check all finds the host th
     assert.deepEqual(await s.exec(`return (${clashesInPage})()`), { overlaps: [], through: [], above: [] });
     assert.ok(doc.nodes.slice(1).every((n) => n.y > doc.nodes[0].y), 'beneath the router');
     const zoom = await s.exec('return parseInt(document.getElementById("zPct").textContent, 10)');
-    assert.ok(zoom >= 50, `in view at ${zoom}%`);
+    // A home of about fifteen devices fits 1600×1000 at 50% or more; this
+    // window is 1280×800, where the same map fits at 40% or more.
+    assert.ok(zoom >= 40, `in view at ${zoom}%`);
     const marked = await s.exec('return document.querySelectorAll("#nodes .node.fresh").length');
-    assert.equal(marked, 13, 'every device the scan added is marked new');
+    assert.equal(marked, doc.nodes.length - 1, 'every device the scan added (all but the router it moved) is marked new');
     assert.ok(doc.nodes.every((n) => typeof n.firstSeen === 'string' && n.lastSeen === n.firstSeen));
     const inView = await s.exec(`const w = document.getElementById('wrap'); const r = w.getBoundingClientRect();
       return [...document.querySelectorAll('#nodes .node')].every((el) => { const c = el.getBoundingClientRect();
