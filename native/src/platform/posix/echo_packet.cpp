@@ -1,5 +1,7 @@
 #include "platform/posix/echo_packet.hpp"
 
+#include <algorithm>
+
 namespace zemvo::platform::posix {
 namespace {
 
@@ -54,10 +56,15 @@ std::uint16_t internet_checksum(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> echo_request(std::uint16_t ident, std::uint16_t seq, const EchoToken& token) {
-    std::vector<std::uint8_t> p{echo_request_type, 0, 0, 0,
-                                static_cast<std::uint8_t>(ident >> 8), static_cast<std::uint8_t>(ident),
-                                static_cast<std::uint8_t>(seq >> 8), static_cast<std::uint8_t>(seq)};
-    p.insert(p.end(), token.begin(), token.end());
+    // Sized once and filled in place: growing a vector made from a braced
+    // list trips a false bounds warning in GCC 12.
+    std::vector<std::uint8_t> p(8 + token.size(), 0);
+    p[0] = echo_request_type;
+    p[4] = static_cast<std::uint8_t>(ident >> 8);
+    p[5] = static_cast<std::uint8_t>(ident);
+    p[6] = static_cast<std::uint8_t>(seq >> 8);
+    p[7] = static_cast<std::uint8_t>(seq);
+    std::copy(token.begin(), token.end(), p.begin() + 8);
     const std::uint16_t check = internet_checksum(p);
     p[2] = static_cast<std::uint8_t>(check >> 8);
     p[3] = static_cast<std::uint8_t>(check);
