@@ -18,16 +18,7 @@ endforeach()
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NTDDI_VERSION=0x0A000000
                         UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
-file(GLOB_RECURSE ZEMVO_CORE_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/native/src/bridge/*.cpp
-  ${CMAKE_SOURCE_DIR}/native/src/text/*.cpp
-  ${CMAKE_SOURCE_DIR}/native/src/platform/*.cpp
-  ${CMAKE_SOURCE_DIR}/native/src/discovery/*.cpp
-  ${CMAKE_SOURCE_DIR}/native/src/actions/*.cpp
-  ${CMAKE_SOURCE_DIR}/native/src/update/*.cpp
-  ${CMAKE_SOURCE_DIR}/native/src/usage/*.cpp
-  ${CMAKE_SOURCE_DIR}/native/src/cli/*.cpp
-  ${CMAKE_SOURCE_DIR}/native/src/commands.cpp)
+# ZEMVO_CORE_SOURCES comes from the top-level list; the Linux side leaves.
 list(FILTER ZEMVO_CORE_SOURCES EXCLUDE REGEX "/platform/posix/")
 # HTTP travels through WinHTTP here (platform/windows/http_fetch.cpp).
 list(FILTER ZEMVO_CORE_SOURCES EXCLUDE REGEX "/update/http_fetch\\.cpp$")
