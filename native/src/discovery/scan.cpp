@@ -11,10 +11,12 @@
 #include "discovery/recognition/kind_rules.hpp"
 #include "text/ipv4.hpp"
 #include "discovery/neighbours.hpp"
+#include "discovery/sweep_watching.hpp"
 
 #include <asio/this_coro.hpp>
 
 #include <algorithm>
+#include <functional>
 
 namespace zemvo::discovery {
 namespace {
@@ -83,26 +85,26 @@ asio::awaitable<Answer> scan_network(BlockingStarter start) {
     auto ex = co_await asio::this_coro::executor;
 
     // The sweep, the neighbour table and the gateway come one after another;
-    // a device's name is looked up as soon as the device is known, alongside.
+    // a device's name is looked up and its questions asked as soon as the
+    // device is known (an answered echo, or a row in the neighbour table,
+    // which is watched while the sweep runs), alongside.
     NameBook names(ex, std::move(start));
     Recognizer told(ex, *local_ip, prefix, name_wait);
     told.start_search();
     names.start(*local_ip);
     told.start(*local_ip);
-    const Probe probe = [&names, &told](std::string address) -> asio::awaitable<bool> {
+    const std::function<void(const std::string&)> ask_about = [&names, &told](const std::string& address) {
+        names.start(address);
+        told.start(address);
+    };
+    const Probe probe = [&ask_about](std::string address) -> asio::awaitable<bool> {
         const bool answered = co_await probe_address(address);
-        if (answered) {
-            names.start(address);
-            told.start(address);
-        }
+        if (answered) ask_about(address);
         co_return answered;
     };
-    const SweepResult sweep = co_await sweep_addresses(candidate_addresses(prefix), ex, probe, probe_width(ex));
+    const SweepResult sweep = co_await sweep_watching(prefix, probe, ask_about);
     const auto neighbours = co_await read_neighbours(prefix);
-    for (const auto& row : neighbours) {
-        names.start(row.address);
-        told.start(row.address);
-    }
+    for (const auto& row : neighbours) ask_about(row.address);
     const std::string gateway = co_await default_gateway();
     const std::vector<Device> devices = merge_devices(neighbours, sweep, *local_ip);
 
