@@ -70,7 +70,12 @@ const spanHi = (x1, y0, y1) => (x1 < 0 ? angle(x1, y1) : angle(x1, y0));
 // Ports on the left (for a child left of the device, whose line comes from
 // the right). Answers the placements, or null when the children do not fit
 // on these rings.
-export function sweep(head, blocks, turn, rings, gap, start = -SIDE, shape = ROUND) {
+//
+// `fixed`, when given, holds what already stands round the device and must
+// stay: cards (`boxes`) and lines (`lines`, as [x, y, x, y]), both relative
+// to the device's centre; no block lands on those cards, and neither the new
+// lines nor those lines pass through a card they do not join.
+export function sweep(head, blocks, turn, rings, gap, start = -SIDE, shape = ROUND, fixed = null) {
   const { gapX, gapY, clear } = gap;
   const top = head.h / 2 + gapY;
   const placed = [];
@@ -79,6 +84,7 @@ export function sweep(head, blocks, turn, rings, gap, start = -SIDE, shape = ROU
   // reaches the new one's side.
   const reach = [];
   let phi = start;
+  const clash = (...a) => clashFixed(fixed, gap, ...a);
   for (const b0 of blocks) {
     let best = null;
     for (const r of typeof rings === 'function' ? rings(b0) : rings) {
@@ -130,6 +136,7 @@ export function sweep(head, blocks, turn, rings, gap, start = -SIDE, shape = ROU
           need = Math.max(need, p.phi - spanLo(x0 - clear, y0 - clear, y1 + clear) + NUDGE);
         }
       }
+      if (fixed && need === 0) need = clash(x, y, x0, y0, x1, y1, r, phi);
       if (need === 0) {
         return { b, phi, r, x, y, x0, y0, x1, y1, hi: spanHi(x1 + clear, y0 - clear, y1 + clear) };
       }
@@ -137,6 +144,26 @@ export function sweep(head, blocks, turn, rings, gap, start = -SIDE, shape = ROU
     }
     return null;
   }
+}
+
+// How far round the ring a block must go to clear what stands there.
+function clashFixed(fixed, gap, x, y, x0, y0, x1, y1, r, phi) {
+  const { gapX, gapY, clear } = gap;
+  let need = 0;
+  for (const f of fixed.boxes) {
+    if (x0 < f.x1 + gapX && f.x0 < x1 + gapX && y0 < f.y1 + gapY && f.y0 < y1 + gapY) {
+      const over = Math.min(f.x1 + gapX - x0, y1 + gapY - f.y0, f.y1 + gapY - y0);
+      need = Math.max(need, Math.max(over, 1) / r);
+    }
+    if (hits(x, y, f.x0 - clear, f.y0 - clear, f.x1 + clear, f.y1 + clear)) {
+      const past = f.y0 - clear > 0 ? spanHi(f.x1 + clear, f.y0 - clear, f.y1 + clear) - phi : 0;
+      need = Math.max(need, past + NUDGE, 4 / r);
+    }
+  }
+  for (const [ax, ay, bx, by] of fixed.lines) {
+    if (hits(bx - ax, by - ay, x0 - clear - ax, y0 - clear - ay, x1 + clear - ax, y1 + clear - ay)) need = Math.max(need, 4 / r);
+  }
+  return need;
 }
 
 // The box around the device's card and its children's blocks.
@@ -153,13 +180,13 @@ export function extent(head, placed) {
 
 // A sweep turned so that its children spread evenly to both sides: run once
 // from the far left, then again starting half the unused angle later.
-export function centred(head, blocks, turn, rings, gap, shape = ROUND) {
-  const first = sweep(head, blocks, turn, rings, gap, -SIDE, shape);
+export function centred(head, blocks, turn, rings, gap, shape = ROUND, fixed = null) {
+  const first = sweep(head, blocks, turn, rings, gap, -SIDE, shape, fixed);
   if (!first) return null;
   const e = extent(head, first);
   if (Math.abs(e.x0 + e.x1) < 1) return first;
   const last = first[first.length - 1].phi;
-  const again = sweep(head, blocks, turn, rings, gap, -SIDE + (SIDE - last) / 2, shape);
+  const again = sweep(head, blocks, turn, rings, gap, -SIDE + (SIDE - last) / 2, shape, fixed);
   if (!again) return first;
   const f = extent(head, again);
   return Math.abs(f.x0 + f.x1) < Math.abs(e.x0 + e.x1) ? again : first;

@@ -169,7 +169,7 @@ function spreadBest(s, blocks, view, spreads) {
   if (key) spreads.set(key, got.map((p, i) => ({ ...p, i })));
   return got;
 }
-function spreadSearch(s, blocks, view) {
+function spreadSearch(s, blocks, view, fixed = null) {
   const gap = { gapX: TIDY.gapX, gapY: TIDY.gapY, clear: TIDY.clear };
   let tall = 0;
   let step = 0;
@@ -211,7 +211,7 @@ function spreadSearch(s, blocks, view) {
       return (b) => (alone(b) ? near : far);
     };
     // The nearest first ring they all fit on, to within a twentieth.
-    const fits = (f) => sweep(s, blocks, turned, ringsAt(least * f), gap, undefined, shape) !== null;
+    const fits = (f) => sweep(s, blocks, turned, ringsAt(least * f), gap, undefined, shape, fixed) !== null;
     let lo = 1;
     let hi = guess;
     while (!fits(hi)) {
@@ -226,11 +226,11 @@ function spreadSearch(s, blocks, view) {
       if (fits(mid)) hi = mid;
       else lo = mid;
     }
-    const got = centred(s, blocks, turned, ringsAt(least * hi), gap, shape);
+    const got = centred(s, blocks, turned, ringsAt(least * hi), gap, shape, fixed);
     const sc = score(extent(s, got));
     if (!best || sc < best.sc) best = { sc, got };
   }
-  return best.got;
+  return best?.got ?? null;
 }
 
 // The same block with its Free Ports on the other side of its card (the
@@ -414,20 +414,26 @@ export function placeAdded(nodes, added, size = guessSize) {
     let centres;
     if (u) {
       // Only the new devices hang from the placed one here; its own card
-      // stays where it is.
+      // stays where it is, and they go round it where they clear every
+      // card and line already on the map (and the canvas's left edge).
       const family = families(tree, size, (m) => (m === u ? kids : tree.kids.get(m)));
       const ctx = { size, family, view: null, spreads: new Map() };
-      const b = blockOf(u, ctx);
       const s = size(u);
       const ux = +u.x + s.w / 2;
       const uy = +u.y + s.h / 2;
-      centres = b.items.filter(([m]) => m !== u).map(([m, x, y]) => [m, ux + x, uy + y]);
-      // A device near the canvas's left edge has no room for the half of
-      // the group left of it; the group moves right just enough.
-      let left = Infinity;
-      for (const [m, x] of centres) left = Math.min(left, x - size(m).w / 2);
-      const dx = Math.max(0, TIDY.margin / 2 - left);
-      centres = centres.map(([m, x, y]) => [m, x + dx, y]);
+      const fixed = standing(nodes, pos, size, ux, uy);
+      const blocks = family(u).rest.map((k) => blockOf(k, ctx, 1));
+      const spread = blocks.length ? spreadSearch(s, blocks, null, fixed) : [];
+      if (spread) {
+        centres = [];
+        for (const { b, x, y } of spread) for (const [m, dx, dy] of b.items) centres.push([m, ux + x + dx, uy + y + dy]);
+        // Free Ports of the placed device stand beside it as usual.
+        const b = blockOf(u, { ...ctx, family: (m) => (m === u ? { ports: family(u).ports, rest: [] } : family(m)) });
+        for (const [m, x, y] of b.items) if (m !== u) centres.push([m, ux + x, uy + y]);
+      } else {
+        const b = blockOf(u, ctx);
+        centres = b.items.filter(([m]) => m !== u).map(([m, x, y]) => [m, ux + x, uy + y]);
+      }
     } else {
       const sub = nodes.filter((n) => added.has(n) && kidsOfAny(n, kids, tree));
       const c = arrange(sub, size, VIEW);
@@ -466,6 +472,30 @@ export function placeAdded(nodes, added, size = guessSize) {
     }
   }
   return out;
+}
+
+// What stands on the map round the placed device at (ux, uy): its cards and
+// its lines relative to that centre, and the canvas's left edge as a card
+// that nothing may enter.
+function standing(nodes, pos, size, ux, uy) {
+  const boxes = [{ x0: -1e7, y0: -1e7, x1: -ux - TIDY.gapX, y1: 1e7 }];
+  const centre = new Map();
+  for (const [n, p] of pos) {
+    const s = size(n);
+    const b = { x0: p.x - ux, y0: p.y - uy, x1: p.x + s.w - ux, y1: p.y + s.h - uy };
+    if (b.x0 < 0 && b.x1 > 0 && b.y0 < 0 && b.y1 > 0) continue;
+    boxes.push(b);
+    centre.set(n, { x: (b.x0 + b.x1) / 2, y: (b.y0 + b.y1) / 2 });
+  }
+  const ix = linkIndex(nodes);
+  const lines = [];
+  for (const n of nodes) {
+    const u = uplink(n, ix);
+    const a = centre.get(n) ?? (pos.has(n) ? { x: 0, y: 0 } : null);
+    const b = u && (centre.get(u) ?? (pos.has(u) ? { x: 0, y: 0 } : null));
+    if (a && b) lines.push([a.x, a.y, b.x, b.y]);
+  }
+  return { boxes, lines };
 }
 
 // The devices of `roots`' trees, for a map of their own.
