@@ -151,8 +151,10 @@ function blockOf(n, ctx, level = 0) {
 
 // The children's blocks round the card `s`, as the fan that takes the least
 // room: for the top device of a tree (`view` given) the one Fit shows at the
-// largest zoom, below it the one with the smallest box. Tried: up to six
-// rings, the first from just below the card outwards.
+// largest zoom, below it the one with the smallest box. Tried: arcs and
+// boxes of one to six rings a card's height apart, for each the nearest
+// first ring they fit on; for a family with and without families of its
+// own, the lone devices on inner rings and the others further out.
 const RING_COUNTS = [1, 2, 3, 4, 5, 6];
 const SHAPES = [ROUND, boxShape(0.5), boxShape(0.75), boxShape(1.2)];
 const SHAPES_MANY = [boxShape(0.75), boxShape(1.2)];
@@ -163,7 +165,7 @@ const FARTHEST = 100; // the first ring at most this many times the nearest
 function spreadBest(s, blocks, view, spreads) {
   // Siblings' families alike (a switch's eight PCs, an access point's ten
   // phones) give the same fan; it is worked out once.
-  const key = view ? null : [s.w, s.h, ...blocks.map((b) => [b.x0, b.y0, b.x1, b.y1, b.ports].join())].join(';');
+  const key = view ? null : [s.w, s.h, ...blocks.map((b) => [b.x0, b.y0, b.x1, b.y1, b.ports, b.items.length].join())].join(';');
   if (key && spreads.has(key)) return spreads.get(key).map((p) => ({ ...p, b: blocks[p.i].ports && p.x < 0 ? turned(blocks[p.i]) : blocks[p.i] }));
   const got = spreadSearch(s, blocks, view);
   if (key) spreads.set(key, got.map((p, i) => ({ ...p, i })));
@@ -230,7 +232,12 @@ function spreadSearch(s, blocks, view, fixed = null) {
     const sc = score(extent(s, got));
     if (!best || sc < best.sc) best = { sc, got };
   }
-  return best?.got ?? null;
+  if (best || fixed) return best?.got ?? null;
+  // A family larger than any plan serves: one ring, as far out as it takes.
+  for (let f = FARTHEST; ; f *= 2) {
+    const got = centred(s, blocks, turned, [least * f], gap);
+    if (got) return got;
+  }
 }
 
 // The same block with its Free Ports on the other side of its card (the
