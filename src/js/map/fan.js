@@ -68,8 +68,9 @@ const spanHi = (x1, y0, y1) => (x1 < 0 ? angle(x1, y1) : angle(x1, y0));
 // One sweep. `head` is the device's card, `blocks` the children's outlines
 // relative to their top card's centre, `turn(b)` the outline with its Free
 // Ports on the left (for a child left of the device, whose line comes from
-// the right). Answers the placements, or null when the children do not fit
-// on these rings.
+// the right), `rings` the rings' sizes (or, given a block, the rings it may
+// take), `shape` how a ring runs. Answers the placements, or null when the
+// children do not fit on these rings.
 //
 // `fixed`, when given, holds what already stands round the device and must
 // stay: cards (`boxes`) and lines (`lines`, as [x, y, x, y]), both relative
