@@ -150,18 +150,25 @@ export function sweep(head, blocks, turn, rings, gap, start = -SIDE, shape = ROU
 // How far round the ring a block must go to clear what stands there.
 function clashFixed(fixed, gap, x, y, x0, y0, x1, y1, r, phi) {
   const { gapX, gapY, clear } = gap;
+  // The line's own box, for passing over what lies nowhere near it.
+  const lx0 = Math.min(0, x) - clear;
+  const lx1 = Math.max(0, x) + clear;
+  const ly0 = Math.min(0, y) - clear;
+  const ly1 = Math.max(0, y) + clear;
   let need = 0;
   for (const f of fixed.boxes) {
     if (x0 < f.x1 + gapX && f.x0 < x1 + gapX && y0 < f.y1 + gapY && f.y0 < y1 + gapY) {
       const over = Math.min(f.x1 + gapX - x0, y1 + gapY - f.y0, f.y1 + gapY - y0);
       need = Math.max(need, Math.max(over, 1) / r);
     }
+    if (f.x1 < lx0 || f.x0 > lx1 || f.y1 < ly0 || f.y0 > ly1) continue;
     if (hits(x, y, f.x0 - clear, f.y0 - clear, f.x1 + clear, f.y1 + clear)) {
       const past = f.y0 - clear > 0 ? spanHi(f.x1 + clear, f.y0 - clear, f.y1 + clear) - phi : 0;
       need = Math.max(need, past + NUDGE, 4 / r);
     }
   }
   for (const [ax, ay, bx, by] of fixed.lines) {
+    if (Math.max(ax, bx) < x0 - clear || Math.min(ax, bx) > x1 + clear || Math.max(ay, by) < y0 - clear || Math.min(ay, by) > y1 + clear) continue;
     if (hits(bx - ax, by - ay, x0 - clear - ax, y0 - clear - ay, x1 + clear - ax, y1 + clear - ay)) need = Math.max(need, 4 / r);
   }
   return need;

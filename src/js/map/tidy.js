@@ -196,9 +196,14 @@ function spreadSearch(s, blocks, view, fixed = null) {
   // that a full /24 is arranged in a few tens of milliseconds.
   const many = blocks.length > MANY;
   const plans = [];
-  for (const shape of many ? SHAPES_MANY : view ? SHAPES : SHAPES_SUB) {
-    if (!mixed) for (const k of many ? [3, 4, 5, 6] : RING_COUNTS) if (k <= blocks.length && (view || k <= 4)) plans.push({ shape, inner: k, outer: 0 });
-    if (mixed) for (const [inner, outer] of many ? [[2, 3], [3, 2]] : MIXES) plans.push({ shape, inner, outer });
+  // Round a device already on the map, where every try must also clear all
+  // that stands there, two plans serve.
+  if (fixed) plans.push({ shape: SHAPES[2], inner: 2, outer: mixed ? 2 : 0 }, { shape: SHAPES[2], inner: 4, outer: mixed ? 2 : 0 });
+  else {
+    for (const shape of many ? SHAPES_MANY : view ? SHAPES : SHAPES_SUB) {
+      if (!mixed) for (const k of many ? [3, 4, 5, 6] : RING_COUNTS) if (k <= blocks.length && (view || k <= 4)) plans.push({ shape, inner: k, outer: 0 });
+      if (mixed) for (const [inner, outer] of many ? [[2, 3], [3, 2]] : MIXES) plans.push({ shape, inner, outer });
+    }
   }
   // Where the first ring's search starts: the blocks side by side on a
   // box's bottom and sides would need about twice this.
