@@ -292,11 +292,11 @@ test('zoom keys, buttons and their limits; stored and restored', async () => {
   await page.keyboard.press('0');
   assert.equal(await pct(), '100%');
   const out = [];
-  for (let i = 0; i < 8; i++) {
+  for (let i = 0; i < 14; i++) {
     await page.click('#zOut');
     out.push(await pct());
   }
-  assert.deepEqual(out, ['83%', '69%', '58%', '48%', '40%', '33%', '30%', '30%']);
+  assert.deepEqual(out, ['83%', '69%', '58%', '48%', '40%', '33%', '28%', '23%', '19%', '16%', '13%', '11%', '10%', '10%']);
   await page.click('#zPct');
   await page.click('#zIn');
   await page.keyboard.press('_');
@@ -374,7 +374,7 @@ test('Fit frames the devices, at most 125%; on an empty map it resets to 100%', 
     const b = document.querySelector('.node[data-id="b"]');
     return { z, cw: w.clientWidth, ch: w.clientHeight, sl: w.scrollLeft, st: w.scrollTop, bw: b.offsetWidth, bh: b.offsetHeight };
   });
-  const want = Math.max(0.3, Math.min(fit.cw / (2300 + fit.bw - 100 + 120), fit.ch / (1500 + fit.bh - 100 + 120)));
+  const want = Math.max(0.1, Math.min(fit.cw / (2300 + fit.bw - 100 + 120), fit.ch / (1500 + fit.bh - 100 + 120)));
   assert.ok(Math.abs(fit.z - want) < 1e-6, JSON.stringify(fit));
   assert.ok(Math.abs(fit.sl - 40 * want) <= 1 && Math.abs(fit.st - 40 * want) <= 1);
   await far.context.close();

@@ -39,9 +39,10 @@ const inView = (page) =>
   });
 
 const MAPS = [
-  { name: 'home', nodes: home, how: 'button', zoom: 0.5, through: true },
-  { name: 'tree', nodes: tree, how: 'key', zoom: 0.5, through: true },
-  { name: 'full /24', nodes: () => bigMap().nodes, how: 'key', zoom: 0.3, through: false },
+  { name: 'home', nodes: home, how: 'button', zoom: 0.5 },
+  { name: 'tree', nodes: tree, how: 'key', zoom: 0.5 },
+  // The router's 96 lines fan out round it: Fit shows it whole at about 13%.
+  { name: 'full /24', nodes: () => bigMap().nodes, how: 'key', zoom: 0.12 },
 ];
 
 test('Tidy: no card on a card, no line through a card, every device below its uplink, fitted, one Undo', async (t) => {
@@ -55,7 +56,7 @@ test('Tidy: no card on a card, no line through a card, every device below its up
     const got = await clashes(page);
     assert.deepEqual(got.overlaps, [], m.name);
     assert.deepEqual(got.above, [], m.name);
-    if (m.through) assert.deepEqual(got.through, [], m.name);
+    assert.deepEqual(got.through, [], m.name);
     const z = await zoomNow(page);
     assert.ok(z >= m.zoom, `${m.name}: fitted at ${z}`);
     t.diagnostic(`${m.name}: ${got.through.length} lines through cards, Fit at ${Math.round(z * 100)}%`);

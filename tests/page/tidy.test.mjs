@@ -3,7 +3,8 @@
 // siblings and the zoom Fit will need.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { tidy, linksThroughCards, fitZoom, guessSize, placeAdded, TIDY } from '../../src/js/map/tidy.js';
+import { tidy, linksThroughCards, fitZoom, guessSize, placeAdded, segmentHitsBox, TIDY } from '../../src/js/map/tidy.js';
+import { sweep, ROUND, boxShape } from '../../src/js/map/fan.js';
 import { linkIndex, uplink } from '../../src/js/map/doc.js';
 import { bigMap } from '../../bench/big-map.mjs';
 
@@ -63,7 +64,8 @@ const MAPS = [
   { name: 'no router', nodes: loose, through: 0, fit: 0.5 },
   // In a loop one device must stand above the other it hangs from.
   { name: 'a loop of parents', nodes: looped, through: 0, fit: 0.5, above: ['a'] },
-  { name: 'a full /24', nodes: () => bigMap().nodes, through: null, fit: 0.3 },
+  // A full /24 fits at about 13%: its router's 96 lines fan out round it.
+  { name: 'a full /24', nodes: () => bigMap().nodes, through: 0, fit: 0.125 },
 ];
 
 test('every map: no card on a card, every device below its uplink, in view at the zoom it needs', () => {
@@ -119,4 +121,83 @@ test('placing a scan\'s devices beneath a router near the left edge keeps them o
   assert.ok([...pos.values()].every((p) => p.x >= 0 && p.y >= box(nodes[0], all.get(nodes[0])).y1));
   assert.deepEqual(overlaps(nodes, all), []);
   assert.deepEqual(linksThroughCards(nodes, all, guessSize), []);
+});
+
+test('a second Tidy moves nothing, and every family keeps its order round its uplink', () => {
+  for (const m of MAPS) {
+    const nodes = m.nodes();
+    const ix = linkIndex(nodes);
+    // Left to right as seen from the uplink: by the slope of the line to a
+    // device below it.
+    const order = (where) => {
+      const out = new Map();
+      for (const n of nodes) {
+        const u = uplink(n, ix);
+        if (!u || n.type === 'port') continue;
+        const c = (d) => ({ x: where(d).x + guessSize(d).w / 2, y: where(d).y + guessSize(d).h / 2 });
+        const key = (c(n).x - c(u).x) / Math.max(c(n).y - c(u).y, 1);
+        if (!out.has(u)) out.set(u, []);
+        out.get(u).push([key, n.id]);
+      }
+      return [...out.values()].map((f) => f.sort((a, b) => a[0] - b[0]).map(([, id]) => id));
+    };
+    const first = tidy(nodes);
+    for (const [n, p] of first) Object.assign(n, p);
+    const before = order((n) => n);
+    const second = tidy(nodes);
+    const moved = nodes.filter((n) => Math.abs(second.get(n).x - n.x) > 0.01 || Math.abs(second.get(n).y - n.y) > 0.01);
+    assert.deepEqual(moved.map((n) => n.id), [], m.name);
+    if (m.name === 'a full /24') assert.deepEqual(order((n) => second.get(n)), before);
+  }
+  // The fan keeps the order the devices had on their rows.
+  const big = bigMap().nodes;
+  const ix = linkIndex(big);
+  const router = big[0];
+  const kids = big.filter((n) => uplink(n, ix) === router);
+  const pos = tidy(big);
+  const slope = (n) => (pos.get(n).x - pos.get(router).x) / (pos.get(n).y - pos.get(router).y);
+  const was = kids.slice().sort((a, b) => (a.x - router.x) / Math.max(a.y - router.y, 99) - (b.x - router.x) / Math.max(b.y - router.y, 99) || a.y - b.y);
+  assert.deepEqual(kids.slice().sort((a, b) => slope(a) - slope(b)).map((n) => n.id), was.map((n) => n.id));
+});
+
+// A small seeded generator, so that a failure can be replayed.
+function random(seed) {
+  let s = seed >>> 0;
+  return () => {
+    s = (s * 1664525 + 1013904223) >>> 0;
+    return s / 2 ** 32;
+  };
+}
+
+test('a fan of blocks of any size: no block on a block, no line through a block, all below the card', () => {
+  const gap = { gapX: TIDY.gapX, gapY: TIDY.gapY, clear: TIDY.clear };
+  const head = { w: 136, h: 118 };
+  const turn = (b) => ({ ...b, x0: -b.x1, x1: -b.x0 });
+  let fans = 0;
+  for (let seed = 1; seed <= 60; seed++) {
+    const rnd = random(seed);
+    const blocks = Array.from({ length: 1 + Math.floor(rnd() * 30) }, () => {
+      // A card, or a family under one: wider, deeper, ports lifting its top
+      // and standing out to one side.
+      const w = 96 + rnd() * 40;
+      const up = 41 + rnd() * (rnd() < 0.3 ? 150 : 20);
+      return { x0: -w / 2 - (rnd() < 0.3 ? rnd() * 500 : 0), x1: w / 2 + rnd() * (rnd() < 0.4 ? 500 : 10), y0: -up, y1: 41 + rnd() * (rnd() < 0.4 ? 700 : 20) };
+    });
+    const shape = [ROUND, boxShape(0.5), boxShape(1.2)][seed % 3];
+    const rings = Array.from({ length: 1 + (seed % 4) }, (_, i) => 250 + seed * 40 + i * 160);
+    const got = sweep(head, blocks, turn, rings, gap, undefined, shape);
+    if (!got) continue;
+    fans++;
+    got.forEach((p, i) => {
+      assert.ok(p.y0 >= head.h / 2 + gap.gapY, `seed ${seed}: below the card`);
+      got.forEach((q, j) => {
+        if (i === j) return;
+        const apart = p.x1 + gap.gapX <= q.x0 || q.x1 + gap.gapX <= p.x0 || p.y1 + gap.gapY <= q.y0 || q.y1 + gap.gapY <= p.y0;
+        assert.ok(apart, `seed ${seed}: ${i} and ${j} apart`);
+        assert.equal(segmentHitsBox({ x: 0, y: 0 }, { x: p.x, y: p.y }, q), false, `seed ${seed}: the line to ${i} clear of ${j}`);
+      });
+      if (i > 0) assert.ok(p.phi > got[i - 1].phi, `seed ${seed}: in order`);
+    });
+  }
+  assert.ok(fans >= 40, `${fans} of 60 fans laid out`);
 });

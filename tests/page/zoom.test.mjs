@@ -2,28 +2,29 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { clampZ, pct, readZoom, wheelFactor, fitView, STEP } from '../../src/js/map/zoom.js';
 
-test('button steps in and out, clamped at 30% and 250%', () => {
+test('button steps in and out, clamped at 10% and 250%', () => {
   const walk = (f) => {
     let z = 1;
     const seen = [];
-    for (let i = 0; i < 8; i++) {
+    for (let i = 0; i < 14; i++) {
       z = clampZ(f(z));
       seen.push(pct(z));
     }
     return seen;
   };
-  assert.deepEqual(walk((z) => z * STEP), ['120%', '144%', '173%', '207%', '249%', '250%', '250%', '250%']);
-  assert.deepEqual(walk((z) => z / STEP), ['83%', '69%', '58%', '48%', '40%', '33%', '30%', '30%']);
+  assert.deepEqual(walk((z) => z * STEP).slice(0, 8), ['120%', '144%', '173%', '207%', '249%', '250%', '250%', '250%']);
+  assert.deepEqual(walk((z) => z / STEP), ['83%', '69%', '58%', '48%', '40%', '33%', '28%', '23%', '19%', '16%', '13%', '11%', '10%', '10%']);
 });
 
 test('the stored zoom is used only within the limits', () => {
   const cases = [
     ['1.44', 1.44],
     ['0.3', 0.3],
+    ['0.1', 0.1],
     ['2.5', 2.5],
     ['2.5x', 2.5],
     ['3', 1],
-    ['0.29', 1],
+    ['0.09', 1],
     ['abc', 1],
     ['', 1],
     [null, 1],
@@ -41,7 +42,7 @@ test('wheel deltas become pixels, are clamped, and scale the factor', () => {
   assert.ok(near(wheelFactor(5000, 0), 0.719));
 });
 
-test('fitView frames every card with a 60 px margin, between 30% and 125%', () => {
+test('fitView frames every card with a 60 px margin, between 10% and 125%', () => {
   const size = () => ({ w: 136, h: 120 });
   assert.equal(fitView([], size, 1000, 800), null);
   assert.deepEqual(fitView([{ x: 60, y: 60 }], size, 1600, 1000), { z: 1.25, left: 0, top: 0 });
@@ -49,7 +50,7 @@ test('fitView frames every card with a 60 px margin, between 30% and 125%', () =
   const w = 2000 + 136 - 100 + 120;
   assert.ok(Math.abs(wide.z - 1000 / w) < 1e-12);
   assert.ok(Math.abs(wide.left - 40 * wide.z) < 1e-9 && Math.abs(wide.top - 140 * wide.z) < 1e-9);
-  assert.equal(fitView([{ x: 0, y: 0 }, { x: 9000, y: 0 }], size, 1000, 800).z, 0.3);
+  assert.equal(fitView([{ x: 0, y: 0 }, { x: 20000, y: 0 }], size, 1000, 800).z, 0.1);
   // A device without a card counts as 124 × 110.
   const guess = fitView([{ x: 0, y: 0 }], () => null, 244, 10000);
   assert.equal(guess.z, 1);
@@ -61,7 +62,7 @@ test('a factor that is not a finite number is refused', () => {
     [Infinity, 0.5, 0.5],
     [-Infinity, 2, 2],
     [NaN, 1.44, 1.44],
-    [0.1, 2, 0.3],
+    [0.05, 2, 0.1],
     [9, 2, 2.5],
   ];
   for (const [z, fallback, want] of cases) assert.equal(clampZ(z, fallback), want, `${z} (${fallback})`);

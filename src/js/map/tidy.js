@@ -4,13 +4,14 @@
 //
 // Lines run straight from card centre to card centre, so a flat row of
 // thirteen devices under a router would send the outer lines through the
-// cards beside them. A parent's children therefore hang in a shallow bowl:
-// the outer ones higher, each inner one just deep enough that every line to
-// a device further out passes above it. Subtrees hang below their own card,
-// inside their own column, so no line from above enters them.
+// cards beside them. A parent's children therefore hang round it on arcs
+// (fan.js), each where its line and its block are clear of the others'.
+// Each subtree is laid out first as a block: its lines stay inside its box,
+// and the only line entering the box from outside ends at its top card.
 //
 // Pure: the records and their card sizes in, positions out.
 import { linkIndex, uplink } from './doc.js';
+import { centred, extent, sweep, ROUND, boxShape } from './fan.js';
 
 export const TIDY = {
   gapX: 24, // between neighbouring columns
@@ -22,10 +23,8 @@ export const TIDY = {
 // The view the arrangement is made to fit when none is given: a 1600 × 1000
 // window less the header, the palette and the scroll bars.
 export const VIEW = { w: 1400, h: 942 };
-const FIT_LIMITS = { min: 0.3, max: 1.25, margin: 60 };
-// The widest a row of siblings may grow before it wraps, tried in turn.
-const ROW_WIDTHS = [1400, 1800, 2200, 2600, 3200, 3800, 4600, 5600, Infinity];
-const SUB_WIDTH = 1000;
+// As Fit holds the zoom (zoom.js).
+const FIT_LIMITS = { min: 0.1, max: 1.25, margin: 60 };
 
 export const GUESS = { dev: { w: 136, h: 118 }, port: { w: 96, h: 82 } };
 export const guessSize = (n) => (n.type === 'port' ? GUESS.port : GUESS.dev);
@@ -75,9 +74,21 @@ function families(tree, size, kidsOf = (n) => tree.kids.get(n)) {
   return (n) => {
     let f = memo.get(n);
     if (f) return f;
+    // Left to right as their lines leave this card: by the slope of the
+    // line for a device below it, and by its place across for one beside or
+    // above it, as if it hung just below the card. Devices on one row keep
+    // their order across; devices on a fan keep theirs round it, so a
+    // second Tidy changes nothing.
+    const s = size(n);
+    const low = s.h / 2 + TIDY.gapY;
+    const cx = +n.x + s.w / 2;
+    const cy = +n.y + s.h / 2;
+    const key = (k) => (centreX(k, size) - cx) / Math.max(+k.y + size(k).h / 2 - cy, low);
     const kids = kidsOf(n)
       .filter((k) => !tree.roots.has(k))
-      .sort((a, b) => centreX(a, size) - centreX(b, size) || +a.y - +b.y);
+      .map((k) => [k, key(k)])
+      .sort((a, b) => a[1] - b[1] || +a[0].y - +b[0].y)
+      .map(([k]) => k);
     const leafPort = (k) => k.type === 'port' && !tree.kids.get(k).some((c) => !tree.roots.has(c));
     f = { ports: kids.filter(leafPort), rest: kids.filter((k) => !leafPort(k)) };
     memo.set(n, f);
@@ -104,7 +115,6 @@ function cardBox(s, cx, cy) {
 function blockOf(n, ctx, level = 0) {
   const { size } = ctx;
   const { gapX, gapY, clear } = TIDY;
-  const rowWidth = level === 0 ? ctx.rowWidth : ctx.subWidth;
   const s = size(n);
   const items = [[n, 0, 0]];
   const card = cardBox(s, 0, 0);
@@ -129,126 +139,131 @@ function blockOf(n, ctx, level = 0) {
   }
   let core = card;
   if (rest.length) {
-    let blocks = rest.map((k) => blockOf(k, ctx, level + 1));
-    const total = blocks.reduce((w, b) => w + b.x1 - b.x0 + gapX, -gapX);
-    if (total > rowWidth && ctx.stack > 1) blocks = stackLeaves(blocks, ctx.stack);
-    const rows = [];
-    let row = [];
-    let width = 0;
-    for (const b of blocks) {
-      const w = b.x1 - b.x0;
-      if (row.length && width + gapX + w > rowWidth) {
-        ctx.wrapped = true;
-        rows.push(row);
-        row = [];
-        width = 0;
-      }
-      width += (row.length ? gapX : 0) + w;
-      row.push(b);
-    }
-    rows.push(row);
-
-    let top = head.y1 + gapY;
-    for (let r of rows) {
-      // A child left of this card takes its line from the right.
-      r = r.map((b, i) => (i < (r.length - 1) / 2 ? turned(b) : b));
-      const cx = [];
-      let cursor = 0;
-      for (const b of r) {
-        cx.push(cursor - b.x0);
-        cursor += b.x1 - b.x0 + gapX;
-      }
-      const shift = -(cx[0] + cx[cx.length - 1]) / 2;
-      for (let i = 0; i < cx.length; i++) cx[i] += shift;
-      const depth = r.map((b) => top - b.head.y0);
-      // Once the children wrap, the lines to the later rows cross the
-      // earlier ones whatever their shape, so only a single row is bowed.
-      if (rows.length === 1) {
-        bowl(r, cx, depth, 1);
-        bowl(r, cx, depth, -1);
-      }
-      let bottom = top;
-      r.forEach((b, i) => {
-        for (const [m, x, y] of b.items) items.push([m, x + cx[i], y + depth[i]]);
-        core = union(core, { x0: b.x0 + cx[i], y0: b.y0 + depth[i], x1: b.x1 + cx[i], y1: b.y1 + depth[i] });
-        bottom = Math.max(bottom, b.y1 + depth[i]);
-      });
-      top = bottom + gapY;
+    const blocks = rest.map((k) => blockOf(k, ctx, level + 1));
+    const spread = spreadBest(s, blocks, level === 0 ? ctx.view : null, ctx.spreads);
+    for (const { b, x, y } of spread) {
+      for (const [m, dx, dy] of b.items) items.push([m, dx + x, dy + y]);
+      core = union(core, { x0: b.x0 + x, y0: b.y0 + y, x1: b.x1 + x, y1: b.y1 + y });
     }
   }
   return { items, ...union(core, head), head, core, card, ports: ports.length };
 }
 
+// The children's blocks round the card `s`, as the fan that takes the least
+// room: for the top device of a tree (`view` given) the one Fit shows at the
+// largest zoom, below it the one with the smallest box. Tried: arcs and
+// boxes of one to six rings a card's height apart, for each the nearest
+// first ring they fit on; for a family with and without families of its
+// own, the lone devices on inner rings and the others further out.
+const RING_COUNTS = [1, 2, 3, 4, 5, 6];
+const SHAPES = [ROUND, boxShape(0.5), boxShape(0.75), boxShape(1.2)];
+const SHAPES_MANY = [boxShape(0.75), boxShape(1.2)];
+const SHAPES_SUB = [ROUND, boxShape(0.5), boxShape(0.75)];
+const MIXES = [1, 2, 3].flatMap((i) => [1, 2, 3].map((o) => [i, o]));
+const MANY = 24;
+const FARTHEST = 100; // the first ring at most this many times the nearest
+function spreadBest(s, blocks, view, spreads) {
+  // Siblings' families alike (a switch's eight PCs, an access point's ten
+  // phones) give the same fan; it is worked out once.
+  const key = view ? null : [s.w, s.h, ...blocks.map((b) => [b.x0, b.y0, b.x1, b.y1, b.ports, b.items.length].join())].join(';');
+  if (key && spreads.has(key)) return spreads.get(key).map((p) => ({ ...p, b: blocks[p.i].ports && p.x < 0 ? turned(blocks[p.i]) : blocks[p.i] }));
+  const got = spreadSearch(s, blocks, view);
+  if (key) spreads.set(key, got.map((p, i) => ({ ...p, i })));
+  return got;
+}
+function spreadSearch(s, blocks, view, fixed = null) {
+  const gap = { gapX: TIDY.gapX, gapY: TIDY.gapY, clear: TIDY.clear };
+  let tall = 0;
+  let step = 0;
+  for (const b of blocks) {
+    tall = Math.max(tall, -b.y0);
+    step = Math.max(step, b.card.x1 - b.card.x0 + TIDY.gapX, b.card.y1 - b.card.y0 + TIDY.gapY);
+  }
+  const least = s.h / 2 + TIDY.gapY + tall;
+  let best = null;
+  const score = (e) => {
+    const w = e.x1 - e.x0;
+    const h = e.y1 - e.y0;
+    if (view) return -Math.min(view.w / (w + 2 * FIT_LIMITS.margin), view.h / (h + 2 * FIT_LIMITS.margin));
+    return (w + TIDY.gapX) * (h + TIDY.gapY);
+  };
+  // Devices with nothing hanging from them on the inner rings, those with
+  // a family of their own further out, their lines passing between the
+  // inner ones, and their families in nobody's way.
+  const alone = (b) => b.items.length === 1 + b.ports;
+  const mixed = blocks.some(alone) && !blocks.every(alone);
+  // A large family tries only the plans that serve large families, so
+  // that a full /24 is arranged in a few tens of milliseconds.
+  const many = blocks.length > MANY;
+  const plans = [];
+  // Round a device already on the map, where every try must also clear all
+  // that stands there, two plans serve.
+  if (fixed) plans.push({ shape: SHAPES[2], inner: 2, outer: mixed ? 2 : 0 }, { shape: SHAPES[2], inner: 4, outer: mixed ? 2 : 0 });
+  else {
+    for (const shape of many ? SHAPES_MANY : view ? SHAPES : SHAPES_SUB) {
+      if (!mixed) for (const k of many ? [3, 4, 5, 6] : RING_COUNTS) if (k <= blocks.length && (view || k <= 4)) plans.push({ shape, inner: k, outer: 0 });
+      if (mixed) for (const [inner, outer] of many ? [[2, 3], [3, 2]] : MIXES) plans.push({ shape, inner, outer });
+    }
+  }
+  // Where the first ring's search starts: the blocks side by side on a
+  // box's bottom and sides would need about twice this.
+  let row = 0;
+  for (const b of blocks) row += b.x1 - b.x0 + TIDY.gapX;
+  const guess = Math.max(1, row / (8 * least));
+  for (const { shape, inner, outer } of plans) {
+    const ringsAt = (first) => {
+      const near = Array.from({ length: inner }, (_, i) => first + i * step);
+      if (!outer) return near;
+      const far = Array.from({ length: outer }, (_, i) => first + (inner + i) * step);
+      return (b) => (alone(b) ? near : far);
+    };
+    // The nearest first ring they all fit on, to within a twentieth.
+    const fits = (f) => sweep(s, blocks, turned, ringsAt(least * f), gap, undefined, shape, fixed) !== null;
+    let lo = 1;
+    let hi = guess;
+    while (!fits(hi)) {
+      lo = hi;
+      hi *= 2;
+      if (hi > FARTHEST) break;
+    }
+    if (hi > FARTHEST) continue;
+    if (hi === guess) lo = Math.max(1, hi / 2);
+    while (hi / lo > 1.05 && hi > 1) {
+      const mid = Math.sqrt(lo * hi);
+      if (fits(mid)) hi = mid;
+      else lo = mid;
+    }
+    const got = centred(s, blocks, turned, ringsAt(least * hi), gap, shape, fixed);
+    const sc = score(extent(s, got));
+    if (!best || sc < best.sc) best = { sc, got };
+  }
+  if (best || fixed) return best?.got ?? null;
+  // A family larger than any plan serves: one ring, as far out as it takes.
+  for (let f = FARTHEST; ; f *= 2) {
+    const got = centred(s, blocks, turned, [least * f], gap);
+    if (got) return got;
+  }
+}
+
 // The same block with its Free Ports on the other side of its card (the
 // card is centred on the block's origin, so its head is simply mirrored).
+const turns = new WeakMap();
 function turned(b) {
   if (!b.ports) return b;
+  if (!turns.has(b)) turns.set(b, turnedNew(b));
+  return turns.get(b);
+}
+function turnedNew(b) {
   const items = b.items.map((it, i) => (i >= 1 && i <= b.ports ? [it[0], -it[1], it[2]] : it));
   const head = { x0: -b.head.x1, x1: -b.head.x0, y0: b.head.y0, y1: b.head.y1 };
   return { ...b, items, head, ...union(b.core, head) };
 }
 
-// Once a parent's children must wrap, their lines cross the earlier rows
-// anyway; there the room is spent better by standing each run of childless
-// siblings in columns of `stack` (read down, then across) than by leaving
-// the space under them empty beside a sibling's taller subtree.
-function stackLeaves(blocks, stack) {
-  const out = [];
-  let run = [];
-  const flush = () => {
-    for (let i = 0; i < run.length; i += stack) {
-      const col = run.slice(i, i + stack);
-      const items = [];
-      const box = { x0: Infinity, x1: -Infinity, y0: col[0].y0, y1: 0 };
-      let y = 0;
-      col.forEach((b, j) => {
-        if (j > 0) y += col[j - 1].y1 - b.y0 + TIDY.gapY / 2;
-        items.push([b.items[0][0], 0, y]);
-        box.x0 = Math.min(box.x0, b.x0);
-        box.x1 = Math.max(box.x1, b.x1);
-        box.y1 = y + b.y1;
-      });
-      out.push({ items, ...box, head: col[0].head });
-    }
-    run = [];
-  };
-  for (const b of blocks) {
-    if (b.items.length === 1) run.push(b);
-    else {
-      flush();
-      out.push(b);
-    }
-  }
-  flush();
-  return out;
-}
-
-// Deepens the children on one side of the parent (dir 1: right, -1: left),
-// from the outermost inwards, so that the line from the parent's centre to
-// every child further out passes above each child's head with room to
-// spare, and no child is higher than one further out (so the lines also
-// clear whatever hangs below the inner children).
-function bowl(row, cx, depth, dir) {
-  const { clear } = TIDY;
-  let slope = 0;
-  let deepest = -Infinity;
-  for (let k = 0; k < row.length; k++) {
-    const i = dir > 0 ? row.length - 1 - k : k;
-    const x = dir * cx[i];
-    if (x < -0.5) continue;
-    const h = row[i].head;
-    const inner = dir > 0 ? h.x1 : -h.x0;
-    const need = -h.y0 + clear + (x + inner + clear) * slope;
-    depth[i] = Math.max(depth[i], deepest, need);
-    deepest = depth[i];
-    if (x > 0.5) slope = Math.max(slope, depth[i] / x);
-  }
-}
-
 // Lays out every tree: the router trees side by side in one band, the trees
 // hanging from no router in a band of their own below. Centres, relative.
-function arrange(nodes, size, rowWidth, subWidth = rowWidth, stack = 1, tree = treeOf(nodes), family = families(tree, size)) {
-  const ctx = { size, family, rowWidth, subWidth, stack, wrapped: false };
+function arrange(nodes, size, view, tree = treeOf(nodes), family = families(tree, size)) {
+  const ctx = { size, family, view, spreads: new Map() };
+  const rowWidth = view.w / FIT_LIMITS.min;
   const order = [...tree.roots].sort((a, b) => centreX(a, size) - centreX(b, size) || +a.y - +b.y);
   const routers = order.filter((n) => n.type === 'router' && !tree.ups.get(n));
   const loose = order.filter((n) => !routers.includes(n));
@@ -263,7 +278,6 @@ function arrange(nodes, size, rowWidth, subWidth = rowWidth, stack = 1, tree = t
       const b = blockOf(r, ctx);
       const w = b.x1 - b.x0;
       if (x > 0 && x + w > rowWidth) {
-        ctx.wrapped = true;
         x = 0;
         rowTop = bottom + TIDY.gapY;
       }
@@ -275,7 +289,7 @@ function arrange(nodes, size, rowWidth, subWidth = rowWidth, stack = 1, tree = t
     }
     top = bottom + TIDY.bandGap;
   }
-  return { centres, wrapped: ctx.wrapped };
+  return centres;
 }
 
 // Top-left corners from centres, the whole moved so that its box starts at
@@ -373,38 +387,10 @@ export function linksThroughCards(nodes, pos, size) {
   return hits;
 }
 
-// The arrangement: a top-left corner for every record. Rows of siblings
-// wrap at the widest width that still lets Fit show the whole map at the
-// smallest zoom; of those, the one whose lines pass through the fewest
-// cards, then the one that fits at the largest zoom. Only a map too large
-// for that (some hundreds of devices) narrows the rows below the top level
-// and stands childless siblings in columns.
+// The arrangement: a top-left corner for every record, the trees laid out
+// for Fit in `view`.
 export function tidy(nodes, size = guessSize, view = VIEW) {
-  let best = null;
-  const through = (c) => (c.through ??= linksThroughCards(nodes, c.pos, size).length);
-  const tree = treeOf(nodes);
-  const family = families(tree, size);
-  const consider = (w, sub, stack, byFit = false) => {
-    const { centres, wrapped } = arrange(nodes, size, w, sub, stack, tree, family);
-    const pos = corners(centres, size);
-    const fit = Math.min(FIT_LIMITS.max, fitZoom(pos, size, view));
-    const c = { pos, fit, fits: fit >= FIT_LIMITS.min, through: null };
-    if (!best || (c.fits && !best.fits)) best = c;
-    else if (c.fits === best.fits) {
-      if (!c.fits || byFit) {
-        if (c.fit > best.fit) best = c;
-      } else if (through(c) < through(best) || (through(c) === through(best) && c.fit > best.fit)) best = c;
-    }
-    return wrapped;
-  };
-  for (const w of ROW_WIDTHS) {
-    // Nothing wrapped: every wider row gives the same arrangement.
-    if (!consider(w, w, 1)) break;
-  }
-  // So large a map has lines through cards whatever is done; there the
-  // largest zoom decides.
-  if (!best.fits) for (const w of ROW_WIDTHS.slice(-4, -1)) for (const stack of [2, 3]) consider(w, SUB_WIDTH, stack, true);
-  return best.pos;
+  return corners(arrange(nodes, size, view), size);
 }
 
 // Where devices just added go without moving any device already placed:
@@ -440,23 +426,29 @@ export function placeAdded(nodes, added, size = guessSize) {
     let centres;
     if (u) {
       // Only the new devices hang from the placed one here; its own card
-      // stays where it is.
+      // stays where it is, and they go round it where they clear every
+      // card and line already on the map (and the canvas's left edge).
       const family = families(tree, size, (m) => (m === u ? kids : tree.kids.get(m)));
-      const ctx = { size, family, rowWidth: ROW_WIDTHS[2], subWidth: ROW_WIDTHS[2], stack: 1 };
-      const b = blockOf(u, ctx);
+      const ctx = { size, family, view: null, spreads: new Map() };
       const s = size(u);
       const ux = +u.x + s.w / 2;
       const uy = +u.y + s.h / 2;
-      centres = b.items.filter(([m]) => m !== u).map(([m, x, y]) => [m, ux + x, uy + y]);
-      // A device near the canvas's left edge has no room for the half of
-      // the group left of it; the group moves right just enough.
-      let left = Infinity;
-      for (const [m, x] of centres) left = Math.min(left, x - size(m).w / 2);
-      const dx = Math.max(0, TIDY.margin / 2 - left);
-      centres = centres.map(([m, x, y]) => [m, x + dx, y]);
+      const fixed = standing(nodes, pos, size, ux, uy);
+      const blocks = family(u).rest.map((k) => blockOf(k, ctx, 1));
+      const spread = blocks.length ? spreadSearch(s, blocks, null, fixed) : [];
+      if (spread) {
+        centres = [];
+        for (const { b, x, y } of spread) for (const [m, dx, dy] of b.items) centres.push([m, ux + x + dx, uy + y + dy]);
+        // Free Ports of the placed device stand beside it as usual.
+        const b = blockOf(u, { ...ctx, family: (m) => (m === u ? { ports: family(u).ports, rest: [] } : family(m)) });
+        for (const [m, x, y] of b.items) if (m !== u) centres.push([m, ux + x, uy + y]);
+      } else {
+        const b = blockOf(u, ctx);
+        centres = b.items.filter(([m]) => m !== u).map(([m, x, y]) => [m, ux + x, uy + y]);
+      }
     } else {
       const sub = nodes.filter((n) => added.has(n) && kidsOfAny(n, kids, tree));
-      const c = arrange(sub, size, ROW_WIDTHS[2]).centres;
+      const c = arrange(sub, size, VIEW);
       let right = 0;
       let top = Infinity;
       for (const [n, p] of pos) {
@@ -492,6 +484,30 @@ export function placeAdded(nodes, added, size = guessSize) {
     }
   }
   return out;
+}
+
+// What stands on the map round the placed device at (ux, uy): its cards and
+// its lines relative to that centre, and the canvas's left edge as a card
+// that nothing may enter.
+function standing(nodes, pos, size, ux, uy) {
+  const boxes = [{ x0: -1e7, y0: -1e7, x1: -ux - TIDY.gapX, y1: 1e7 }];
+  const centre = new Map();
+  for (const [n, p] of pos) {
+    const s = size(n);
+    const b = { x0: p.x - ux, y0: p.y - uy, x1: p.x + s.w - ux, y1: p.y + s.h - uy };
+    if (b.x0 < 0 && b.x1 > 0 && b.y0 < 0 && b.y1 > 0) continue;
+    boxes.push(b);
+    centre.set(n, { x: (b.x0 + b.x1) / 2, y: (b.y0 + b.y1) / 2 });
+  }
+  const ix = linkIndex(nodes);
+  const lines = [];
+  for (const n of nodes) {
+    const u = uplink(n, ix);
+    const a = centre.get(n) ?? (pos.has(n) ? { x: 0, y: 0 } : null);
+    const b = u && (centre.get(u) ?? (pos.has(u) ? { x: 0, y: 0 } : null));
+    if (a && b) lines.push([a.x, a.y, b.x, b.y]);
+  }
+  return { boxes, lines };
 }
 
 // The devices of `roots`' trees, for a map of their own.

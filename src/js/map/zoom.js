@@ -5,7 +5,7 @@ import { sget, sset } from '../frame/storage.js';
 import { drawLinks } from './links.js';
 import { setDotZoom } from './dots.js';
 
-export const ZMIN = 0.3;
+export const ZMIN = 0.1;
 export const ZMAX = 2.5;
 export const CW = 2600;
 export const CH = 1800;
