@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace zemvo::discovery {
 namespace {
@@ -108,12 +110,17 @@ asio::awaitable<Answer> scan_network(BlockingStarter start) {
     const std::string gateway = co_await default_gateway();
     const std::vector<Device> devices = merge_devices(neighbours, sweep, *local_ip);
 
-    Json hosts = Json::array();
+    std::vector<std::string> found_names;
+    std::vector<Recognition> recognitions;
     for (const auto& device : devices) {
-        const std::string name = co_await names.collect(device.ip);
-        const Recognition recognition = co_await told.collect(device.ip);
-        const std::optional<DeviceDescription> upnp = co_await told.description(device.ip);
-        hosts.push_back(host_entry(device, name, *local_ip, recognition, upnp));
+        found_names.push_back(co_await names.collect(device.ip));
+        recognitions.push_back(co_await told.collect(device.ip));
+    }
+    // UPnP answers are taken until here, while everything else was at work.
+    Json hosts = Json::array();
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const std::optional<DeviceDescription> upnp = co_await told.description(devices[i].ip);
+        hosts.push_back(host_entry(devices[i], found_names[i], *local_ip, recognitions[i], upnp));
     }
     co_return Json{{"local_ip", *local_ip}, {"subnet", subnet_text(prefix)}, {"gateway", gateway}, {"hosts", hosts}};
 }

@@ -297,7 +297,7 @@ asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
     const Deadline listen_until = sooner(deadline, ssdp_wait);
     auto still_listening = [&] {
         const auto now = std::chrono::steady_clock::now();
-        return now < deadline && (now < listen_until || (listening && listening->load()));
+        return now < deadline && (listening ? listening->load() : now < listen_until);
     };
     // Fetches start as answers come in and run beside the listening.
     struct Fetched {
@@ -311,8 +311,9 @@ asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
     auto done = std::make_shared<Signal>(ex, 1);
     while (asked.size() < most_answers) {
         udp::endpoint from;
-        // In slices, so that the end of the scan's sweep is seen soon.
-        const auto n = co_await receive_until(socket, buffer, from, sooner(deadline, std::chrono::milliseconds(100)));
+        // In short slices, so that the end of the rest of the scan is seen
+        // at once: the scan's answer waits on it.
+        const auto n = co_await receive_until(socket, buffer, from, sooner(deadline, std::chrono::milliseconds(20)));
         if (!n) {
             if (still_listening()) continue;
             break;

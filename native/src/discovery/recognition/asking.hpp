@@ -33,7 +33,9 @@ inline constexpr std::chrono::milliseconds connect_wait{400};
 // mDNS and NetBIOS answer a direct question at once, and the scan must not
 // wait on every silent device for longer than its own sweep takes.
 inline constexpr std::chrono::milliseconds quiet_wait{400};
-// SSDP answers are spread over the MX second the search allows.
+// SSDP answers are spread over the MX second the search allows. A scan
+// listens for as long as the rest of it is at work, no longer: its answer
+// must not wait on devices that are slow to say what they are.
 inline constexpr std::chrono::milliseconds ssdp_wait{1000};
 inline constexpr std::uint16_t mdns_port = 5353;
 inline constexpr std::string_view mdns_group = "224.0.0.251";
@@ -74,9 +76,9 @@ asio::awaitable<std::optional<DeviceDescription>> fetch_description(std::string 
 // One SSDP search sent to `target` (the group, through `local_ip`'s
 // interface); every answer from an address that starts with `prefix`, whose
 // LOCATION is that same address, has its description fetched, each fetch cut
-// `fetch_window` after its answer. Answers are taken for ssdp_wait and for as
-// long after as `listening` holds (the scan is still sweeping), never past
-// `deadline`. Keyed by address.
+// `fetch_window` after its answer. Answers are taken for as long as
+// `listening` holds (the rest of the scan is still at work), or, without it,
+// for ssdp_wait; never past `deadline`. Keyed by address.
 asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
     std::string local_ip, std::string prefix, Deadline deadline, std::string target = std::string(ssdp_group),
     std::uint16_t port = ssdp_port, std::shared_ptr<std::atomic<bool>> listening = nullptr,

@@ -40,7 +40,9 @@ public:
     // Each address's answers once its questions have ended (starting them if
     // nobody has); each collected once.
     asio::awaitable<Recognition> collect(const std::string& address);
-    // The UPnP description `address` served, once the search has ended.
+    // The UPnP description `address` served, once the search has ended. The
+    // first call ends the search's listening: ask once everything else of
+    // the scan is in.
     asio::awaitable<std::optional<DeviceDescription>> description(const std::string& address);
 
 private:
