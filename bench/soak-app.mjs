@@ -2,9 +2,11 @@
 // the fake home network, one program runs Auto trace, Check all and a device
 // Ping from the device dialog, round after round, through WebDriver. Every
 // SAMPLE rounds the process tree (the program and the engine's processes it
-// started) is measured: resident and proportional memory, open descriptors,
-// threads. Prints one CSV line per sample and, at the end, the growth per
-// hundred rounds after the first WARMUP rounds (least-squares slope). Not a test.
+// started) is measured, process by process: resident memory (anonymous,
+// file-backed, shared) and proportional memory, open descriptors, threads,
+// with the page's element count. Prints CSV lines per sample and, at the end,
+// each process's growth per hundred rounds after the first WARMUP rounds
+// (least-squares slope). Not a test.
 //
 //   xvfb-run -a -s '-screen 0 1600x1000x24' node bench/soak-app.mjs [ROUNDS] [SAMPLE] [MINUTES]
 //
@@ -72,7 +74,13 @@ function children() {
   return kids;
 }
 
-// The tree's totals: kB of resident and proportional memory, descriptors, threads.
+// Per process of the tree, by its name (the program, the engine's web and
+// network processes): kB of resident memory (split into anonymous, file-backed
+// and shared), of proportional memory, descriptors and threads. Anonymous
+// memory is what a leak in a heap shows as; file-backed memory grows as more
+// of the engine's libraries are touched, and levels off.
+const FIELDS = ['rss', 'anon', 'file', 'shmem', 'pss', 'fds', 'threads'];
+
 function measure(root) {
   const kids = children();
   const tree = [];
@@ -81,21 +89,33 @@ function measure(root) {
     tree.push(p);
     todo.push(...(kids.get(p) ?? []));
   }
-  const total = { procs: 0, rss: 0, pss: 0, fds: 0, threads: 0 };
+  const by = new Map();
   for (const p of tree) {
     try {
       const status = readFileSync(`/proc/${p}/status`, 'latin1');
       const rollup = readFileSync(`/proc/${p}/smaps_rollup`, 'latin1');
-      total.rss += Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0);
-      total.threads += Number(/^Threads:\s+(\d+)/m.exec(status)?.[1] ?? 0);
-      total.pss += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-      total.fds += readdirSync(`/proc/${p}/fd`).length;
-      total.procs += 1;
+      const kb = (re, text = status) => Number(re.exec(text)?.[1] ?? 0);
+      const name = p === root ? 'program' : readFileSync(`/proc/${p}/comm`, 'latin1').trim();
+      const m = {
+        rss: kb(/^VmRSS:\s+(\d+)/m),
+        anon: kb(/^RssAnon:\s+(\d+)/m),
+        file: kb(/^RssFile:\s+(\d+)/m),
+        shmem: kb(/^RssShmem:\s+(\d+)/m),
+        pss: kb(/^Pss:\s+(\d+)/m, rollup),
+        fds: readdirSync(`/proc/${p}/fd`).length,
+        threads: kb(/^Threads:\s+(\d+)/m),
+      };
+      const t = by.get(name) ?? Object.fromEntries(FIELDS.map((f) => [f, 0]));
+      for (const f of FIELDS) t[f] += m[f];
+      by.set(name, t);
     } catch {
       /* ended between the listing and the reading */
     }
   }
-  return total;
+  const all = Object.fromEntries(FIELDS.map((f) => [f, 0]));
+  for (const t of by.values()) for (const f of FIELDS) all[f] += t[f];
+  by.set('all', all);
+  return by;
 }
 
 const slope = (xs, ys) => {
@@ -122,6 +142,9 @@ if (!window.__watching) {
 const toastSeen = (prefix) => `return window.__seen.some((m) => m.startsWith(${JSON.stringify(prefix)}))`;
 
 const DEVICE = '192.0.2.2';
+
+// What the page holds: its elements, the map's devices and the undo history.
+const PAGE_COUNT = `return [document.getElementsByTagName('*').length, document.querySelectorAll('#nodes .node').length]`;
 
 async function round(s) {
   await s.exec(WATCH_TOAST);
@@ -173,30 +196,34 @@ try {
   await until(s, 'return document.readyState === "complete" && !!document.getElementById("bScan")', 'the page');
   const pid = programPid(home);
   if (!pid) throw new Error('the program was not found among the processes');
-  console.log('round,seconds,processes,rss_kb,pss_kb,fds,threads');
-  const sample = (r) => {
-    const m = measure(pid);
-    samples.push({ r, ...m });
-    console.log([r, ((Date.now() - started) / 1000).toFixed(0), m.procs, m.rss, m.pss, m.fds, m.threads].join(','));
+  console.log(`round,seconds,process,${FIELDS.join(',')},elements,cards`);
+  const sample = async (r) => {
+    const by = measure(pid);
+    const [elements, cards] = (await s.exec(PAGE_COUNT).catch(() => null)) ?? [NaN, NaN];
+    const seconds = ((Date.now() - started) / 1000).toFixed(0);
+    for (const [name, m] of by) {
+      samples.push({ r, name, ...m, elements, cards });
+      console.log([r, seconds, name, ...FIELDS.map((f) => m[f]), elements, cards].join(','));
+    }
   };
-  sample(0);
+  await sample(0);
   let done = 0;
   for (let r = 1; r <= ROUNDS && Date.now() - started < BUDGET_MS; r++) {
     await round(s);
     done = r;
-    if (r % SAMPLE === 0) sample(r);
+    if (r % SAMPLE === 0) await sample(r);
   }
-  if (done % SAMPLE !== 0) sample(done);
-  const kept = samples.filter((x) => x.r >= WARMUP);
-  if (kept.length >= 2) {
+  if (done % SAMPLE !== 0) await sample(done);
+  console.log(`# ${done} rounds in ${((Date.now() - started) / 60000).toFixed(1)} min; growth per 100 rounds after round ${WARMUP} (kB for memory):`);
+  for (const name of new Set(samples.map((x) => x.name))) {
+    const kept = samples.filter((x) => x.name === name && x.r >= WARMUP);
+    if (kept.length < 2) {
+      console.log(`#   ${name}: too few samples after round ${WARMUP}`);
+      continue;
+    }
     const xs = kept.map((x) => x.r);
     const per100 = (k) => (slope(xs, kept.map((x) => x[k])) * 100).toFixed(1);
-    console.log(
-      `# ${done} rounds in ${((Date.now() - started) / 60000).toFixed(1)} min; growth per 100 rounds after round ${WARMUP}:` +
-        ` rss ${per100('rss')} kB, pss ${per100('pss')} kB, fds ${per100('fds')}, threads ${per100('threads')}`,
-    );
-  } else {
-    console.log(`# ${done} rounds: too few samples after round ${WARMUP} for a growth figure`);
+    console.log(`#   ${name}: ${[...FIELDS, 'elements'].map((f) => `${f} ${per100(f)}`).join(', ')}`);
   }
 } finally {
   await s?.close().catch(() => {});

@@ -16,7 +16,7 @@ PACKAGES=(
   # run: the console tools the scan uses, and something to open web pages
   iproute2 iputils-ping xdg-utils
   # test
-  libgtest-dev libgmock-dev chromium firefox-esr webkit2gtk-driver xvfb xauth x11-utils openbox wmctrl
+  libgtest-dev libgmock-dev chromium firefox-esr webkit2gtk-driver xvfb xauth x11-utils openbox wmctrl xdotool
   nftables openssl procps python3
   desktop-file-utils appstream
   # test: the terminals whose argument forms are tried on the real programs

@@ -1,6 +1,7 @@
-// Closing the real program's window right after an edit, as the user does
-// (the window manager asks the window to close): the edit is still there at
-// the next start, although the page's save delay had not run out.
+// Closing the real program's window right after an edit, as the user does:
+// the name is typed on the keyboard and the window manager asks the window to
+// close at once, well inside the page's save delay. The edit is still there at
+// the next start.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
@@ -9,6 +10,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { startDriver, newSession, DRIVER } from './webdriver.mjs';
+import { SAVE_MS } from '../../src/js/map/doc.js';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
 const skip = !process.env.DISPLAY
@@ -17,8 +19,8 @@ const skip = !process.env.DISPLAY
     ? 'WebKitWebDriver is not installed'
     : !existsSync(BINARY)
       ? `${BINARY} is not built`
-      : !['/usr/bin/openbox', '/usr/bin/wmctrl'].every(existsSync)
-        ? 'openbox and wmctrl are needed (tools/deps.sh installs them)'
+      : !['/usr/bin/openbox', '/usr/bin/wmctrl', '/usr/bin/xdotool'].every(existsSync)
+        ? 'openbox, wmctrl and xdotool are needed (tools/deps.sh installs them)'
         : false;
 
 let driver;
@@ -52,38 +54,67 @@ after(async () => {
   }
 });
 
-// Types into the first card's name field as the user would; the page then
-// waits its save delay before writing.
-const TYPE_NAME = `
-  const f = document.querySelector('#nodes .node .nm');
-  f.value = arguments[0];
-  f.dispatchEvent(new Event('input', { bubbles: true }));
-  return localStorage.getItem('zemvo');`;
+const TITLE = 'Zemvo - Version 1';
 
-// The window manager's close, at once; then the program is gone.
-async function closeWindow(s) {
-  execFileSync('wmctrl', ['-c', 'Zemvo - Version 1']);
-  for (let i = 0; i < 100; i++) {
-    if (!windowShown()) break;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  await s.close().catch(() => {});
+// The first card's name field takes the keyboard focus, holding the text
+// given with the cursor at its end. Nothing is changed yet: the page hears of
+// the field only through the keystroke that follows.
+const FOCUS_NAME = `
+  const f = document.querySelector('#nodes .node .nm');
+  f.focus();
+  f.value = arguments[0];
+  f.setSelectionRange(f.value.length, f.value.length);
+  return document.activeElement === f && localStorage.getItem('zemvo');`;
+
+// The last keystroke of the name typed on the keyboard, and the window closed
+// by its window manager right after, as a click on the close button. The
+// keystroke starts the page's save delay; answers an upper bound of the time
+// from it to the close request (ms).
+function typeAndClose(key, window) {
+  execFileSync('xdotool', ['type', key]);
+  const typed = performance.now();
+  execFileSync('wmctrl', ['-i', '-c', window]);
+  return performance.now() - typed;
 }
 
-const windowShown = () => execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' }).includes('"Zemvo - Version 1"');
+async function windowGone() {
+  for (let i = 0; i < 100 && windowShown(); i++) await new Promise((r) => setTimeout(r, 100));
+}
+
+// The tree can change while it is read (a window going); read it again then.
+function windowShown() {
+  for (let tries = 1; ; tries++) {
+    try {
+      return execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }).includes(`"${TITLE}"`);
+    } catch (e) {
+      if (tries === 20) throw e;
+    }
+  }
+}
+
+// A close that came after the save delay had run out proves nothing (on a
+// busy machine starting a program can take that long): such a round still
+// checks the name, but two rounds must have closed within the delay.
+const ROUNDS_WITHIN = 2;
+const MOST_ROUNDS = 6;
 
 test('a name typed just before the window closes is there at the next start', { skip }, async () => {
-  for (const round of [1, 2]) {
+  const times = [];
+  for (let round = 1; round <= MOST_ROUNDS && times.filter((t) => t < SAVE_MS).length < ROUNDS_WITHIN; round++) {
     const name = `Typed ${round} ${process.pid}`;
     let s = await newSession(driver, BINARY);
-    let before;
     try {
-      before = await s.exec(TYPE_NAME, [name]);
+      const stored = await s.exec(FOCUS_NAME, [name.slice(0, -1)]);
+      assert.ok(stored !== false, `round ${round}: the name field has the focus`);
+      assert.ok(stored === null || !stored.includes(name), `round ${round}: the name is not stored yet`);
+      const id = execFileSync('xdotool', ['search', '--sync', '--name', TITLE], { encoding: 'utf8' }).trim().split('\n')[0];
+      execFileSync('xdotool', ['windowactivate', '--sync', id]);
+      times.push(typeAndClose(name.slice(-1), id));
+      await windowGone();
     } finally {
-      await closeWindow(s);
+      await s.close().catch(() => {});
     }
     assert.equal(windowShown(), false, `round ${round}: the window closed`);
-    assert.ok(before === null || !before.includes(name), `round ${round}: the save delay had not run out yet`);
     s = await newSession(driver, BINARY);
     try {
       const stored = await s.exec('return localStorage.getItem("zemvo")');
@@ -93,4 +124,6 @@ test('a name typed just before the window closes is there at the next start', { 
       await s.close();
     }
   }
+  const within = times.filter((t) => t < SAVE_MS).length;
+  assert.ok(within >= ROUNDS_WITHIN, `closed within the save delay in ${within} rounds (ms: ${times.map((t) => t.toFixed(0))})`);
 });
