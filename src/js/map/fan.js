@@ -75,7 +75,8 @@ const spanHi = (x1, y0, y1) => (x1 < 0 ? angle(x1, y1) : angle(x1, y0));
 // `fixed`, when given, holds what already stands round the device and must
 // stay: cards (`boxes`) and lines (`lines`, as [x, y, x, y]), both relative
 // to the device's centre; no block lands on those cards, and neither the new
-// lines nor those lines pass through a card they do not join.
+// lines nor those lines pass through a card they do not join; with `pass`
+// set, the new lines may pass through those cards.
 export function sweep(head, blocks, turn, rings, gap, start = -SIDE, shape = ROUND, fixed = null) {
   const { gapX, gapY, clear } = gap;
   const top = head.h / 2 + gapY;
@@ -161,7 +162,7 @@ function clashFixed(fixed, gap, x, y, x0, y0, x1, y1, r, phi) {
       const over = Math.min(f.x1 + gapX - x0, y1 + gapY - f.y0, f.y1 + gapY - y0);
       need = Math.max(need, Math.max(over, 1) / r);
     }
-    if (f.x1 < lx0 || f.x0 > lx1 || f.y1 < ly0 || f.y0 > ly1) continue;
+    if (fixed.pass || f.x1 < lx0 || f.x0 > lx1 || f.y1 < ly0 || f.y0 > ly1) continue;
     if (hits(x, y, f.x0 - clear, f.y0 - clear, f.x1 + clear, f.y1 + clear)) {
       const past = f.y0 - clear > 0 ? spanHi(f.x1 + clear, f.y0 - clear, f.y1 + clear) - phi : 0;
       need = Math.max(need, past + NUDGE, 4 / r);
