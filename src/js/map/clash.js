@@ -16,7 +16,8 @@ const CELL = 256;
 
 // Cards in cells of CELL pixels, each card in every cell its box touches;
 // the cells cover only the cards' extent, so that a question about a place
-// far from them costs nothing.
+// far from them costs nothing. Asked thousands of times a placing, so its
+// questions allocate nothing.
 function grid(cards, work) {
   let gx0 = Infinity;
   let gy0 = Infinity;
@@ -39,44 +40,70 @@ function grid(cards, work) {
   // A card found through two cells is looked at once per question.
   const seen = new Uint32Array(cards.length);
   let stamp = 0;
-  // Calls `f` once with the index of each card in the cells of the boxes
-  // `x0, y0, x1, y1, …` (a segment's pieces); false from `f` stops it.
-  return (f, boxes) => {
+  const range = (v, lo, n) => Math.min(Math.max(Math.floor(v / CELL) - lo, -1), n);
+
+  // How many cards, moved by (cx, cy), the box x0…y1 overlaps, counted up
+  // to one past `most`.
+  function overlaps(x0, y0, x1, y1, cx, cy, most) {
     stamp += 1;
-    for (let b = 0; b < boxes.length; b += 4) {
-      const ax = Math.max(Math.floor(boxes[b] / CELL) - gx0, 0);
-      const ay = Math.max(Math.floor(boxes[b + 1] / CELL) - gy0, 0);
-      const bx = Math.min(Math.floor(boxes[b + 2] / CELL) - gx0, w - 1);
-      const by = Math.min(Math.floor(boxes[b + 3] / CELL) - gy0, h - 1);
-      for (let gy = ay; gy <= by; gy++) {
-        for (let gx = ax; gx <= bx; gx++) {
+    let got = 0;
+    const ax = Math.max(range(x0 - cx, gx0, w), 0);
+    const bx = Math.min(range(x1 - cx, gx0, w), w - 1);
+    const ay = Math.max(range(y0 - cy, gy0, h), 0);
+    const by = Math.min(range(y1 - cy, gy0, h), h - 1);
+    for (let gy = ay; gy <= by; gy++) {
+      for (let gx = ax; gx <= bx; gx++) {
+        const l = cells[gy * w + gx];
+        work.done += 1 + l.length;
+        for (const i of l) {
+          if (seen[i] === stamp) continue;
+          seen[i] = stamp;
+          const c = cards[i];
+          if (x0 < c.x1 + cx && c.x0 + cx < x1 && y0 < c.y1 + cy && c.y0 + cy < y1 && ++got > most) return got;
+        }
+      }
+    }
+    return got;
+  }
+
+  // How many cards, moved by (cx, cy) and grown by `g`, the segment a–b
+  // passes through, other than the two it joins (`n`, `u`), counted up to
+  // one past `most`. The segment asks the cells of its pieces no longer
+  // than a cell, so that a long slanting line asks only those it crosses.
+  function crossed(n, u, ax, ay, bx, by, cx, cy, g, most) {
+    stamp += 1;
+    let got = 0;
+    const dx = bx - ax;
+    const dy = by - ay;
+    const k = Math.max(1, Math.ceil(Math.max(Math.abs(dx), Math.abs(dy)) / CELL));
+    for (let p = 0; p < k; p++) {
+      const px = ax + (dx * p) / k;
+      const py = ay + (dy * p) / k;
+      const qx = ax + (dx * (p + 1)) / k;
+      const qy = ay + (dy * (p + 1)) / k;
+      const lx = Math.max(range(Math.min(px, qx) - g - cx, gx0, w), 0);
+      const hx = Math.min(range(Math.max(px, qx) + g - cx, gx0, w), w - 1);
+      const ly = Math.max(range(Math.min(py, qy) - g - cy, gy0, h), 0);
+      const hy = Math.min(range(Math.max(py, qy) + g - cy, gy0, h), h - 1);
+      for (let gy = ly; gy <= hy; gy++) {
+        for (let gx = lx; gx <= hx; gx++) {
           const l = cells[gy * w + gx];
           work.done += 1 + l.length;
           for (const i of l) {
             if (seen[i] === stamp) continue;
             seen[i] = stamp;
-            if (f(i) === false) return false;
+            const c = cards[i];
+            if (c.n === n || c.n === u) continue;
+            const ox = ax - cx;
+            const oy = ay - cy;
+            if (hits(dx, dy, c.x0 - g - ox, c.y0 - g - oy, c.x1 + g - ox, c.y1 + g - oy) && ++got > most) return got;
           }
         }
       }
     }
-    return true;
-  };
-}
-
-// The segment a–b as boxes no longer than a cell along it, each grown by
-// `g`, so that a long slanting line asks only the cells it runs through.
-function pieces(ax, ay, bx, by, g) {
-  const n = Math.max(1, Math.ceil(Math.max(Math.abs(bx - ax), Math.abs(by - ay)) / CELL));
-  const out = [];
-  for (let i = 0; i < n; i++) {
-    const px = ax + ((bx - ax) * i) / n;
-    const py = ay + ((by - ay) * i) / n;
-    const qx = ax + ((bx - ax) * (i + 1)) / n;
-    const qy = ay + ((by - ay) * (i + 1)) / n;
-    out.push(Math.min(px, qx) - g, Math.min(py, qy) - g, Math.max(px, qx) + g, Math.max(py, qy) + g);
+    return got;
   }
-  return out;
+  return { overlaps, crossed };
 }
 
 // `lines` are [device, uplink] pairs as drawn, `pos` the placed cards'
@@ -86,9 +113,9 @@ function pieces(ax, ay, bx, by, g) {
 // `bound` (cards on cards first, then lines through cards);
 // `count.work.done` grows with the cells and cards it has looked at.
 export function clashCounter(lines, pos, base, size, gap, clear) {
-  const boxOf = (n, p, g) => ({ n, x0: p.x - g, y0: p.y - g, x1: p.x + size(n).w + g, y1: p.y + size(n).h + g });
-  const placed = [...pos].map(([n, p]) => boxOf(n, p, 0));
-  const fresh = [...base].map(([n, p]) => boxOf(n, p, 0));
+  const boxOf = (n, p) => ({ n, x0: p.x, y0: p.y, x1: p.x + size(n).w, y1: p.y + size(n).h });
+  const placed = [...pos].map(([n, p]) => boxOf(n, p));
+  const fresh = [...base].map(([n, p]) => boxOf(n, p));
   // The cells and cards looked at so far, for the caller's budget.
   const work = { done: 0 };
   const inPlaced = grid(placed, work);
@@ -105,54 +132,35 @@ export function clashCounter(lines, pos, base, size, gap, clear) {
     else if (base.has(n) && pos.has(u)) across.push([n, u, centre(n, base.get(n)), centre(u, pos.get(u))]);
     else if (pos.has(n) && base.has(u)) across.push([n, u, centre(u, base.get(u)), centre(n, pos.get(n))]);
   }
-  // A line through a card, with `clear` to spare, among the cards of `find`
-  // in `cards`, the line moved by (dx, dy) and the cards by (cx, cy).
-  const through = (find, cards, n, u, ax, ay, bx, by, cx, cy, each) => {
-    // Relative to the line's start, as the slab test takes it.
-    const ox = ax - cx;
-    const oy = ay - cy;
-    return find(
-      (i) => {
-        const c = cards[i];
-        if (c.n === n || c.n === u) return true;
-        return hits(bx - ax, by - ay, c.x0 - clear - ox, c.y0 - clear - oy, c.x1 + clear - ox, c.y1 + clear - oy) ? each() : true;
-      },
-      pieces(ox, oy, bx - cx, by - cy, clear),
-    );
-  };
   // New lines against new cards: the same wherever the group goes.
   let inner = 0;
-  for (const [n, u, a, b] of both) through(inFresh, fresh, n, u, a.x, a.y, b.x, b.y, 0, 0, () => ++inner);
+  for (const [n, u, a, b] of both) inner += inFresh.crossed(n, u, a.x, a.y, b.x, b.y, 0, 0, clear, Infinity);
 
   const count = (dx, dy, bound = { over: Infinity, through: Infinity }) => {
     let over = 0;
-    // Past the bound: as many cards on cards and more lines through cards.
-    const worse = () => over > bound.over || (over === bound.over && inner + cross > bound.through);
     for (const c of fresh) {
-      const x0 = c.x0 + dx - gap;
-      const y0 = c.y0 + dy - gap;
-      const x1 = c.x1 + dx + gap;
-      const y1 = c.y1 + dy + gap;
-      const ok = inPlaced((i) => {
-        const p = placed[i];
-        if (x0 < p.x1 && p.x0 < x1 && y0 < p.y1 && p.y0 < y1) over += 1;
-        return over <= bound.over;
-      }, [x0, y0, x1, y1]);
-      if (!ok) return null;
+      over += inPlaced.overlaps(c.x0 + dx - gap, c.y0 + dy - gap, c.x1 + dx + gap, c.y1 + dy + gap, 0, 0, bound.over - over);
+      if (over > bound.over) return null;
     }
-    let cross = 0;
-    const each = () => {
-      cross += 1;
-      return !worse();
-    };
-    if (worse()) return null;
-    for (const [n, u, a, b] of old) if (!through(inFresh, fresh, n, u, a.x, a.y, b.x, b.y, dx, dy, each)) return null;
-    for (const [n, u, a, b] of both) if (!through(inPlaced, placed, n, u, a.x + dx, a.y + dy, b.x + dx, b.y + dy, 0, 0, each)) return null;
+    // Past the bound: as many cards on cards and more lines through cards.
+    const room = over < bound.over ? Infinity : bound.through;
+    let cross = inner;
+    if (cross > room) return null;
+    for (const [n, u, a, b] of old) {
+      cross += inFresh.crossed(n, u, a.x, a.y, b.x, b.y, dx, dy, clear, room - cross);
+      if (cross > room) return null;
+    }
+    for (const [n, u, a, b] of both) {
+      cross += inPlaced.crossed(n, u, a.x + dx, a.y + dy, b.x + dx, b.y + dy, 0, 0, clear, room - cross);
+      if (cross > room) return null;
+    }
     for (const [n, u, a, b] of across) {
-      if (!through(inPlaced, placed, n, u, a.x + dx, a.y + dy, b.x, b.y, 0, 0, each)) return null;
-      if (!through(inFresh, fresh, n, u, a.x + dx, a.y + dy, b.x, b.y, dx, dy, each)) return null;
+      cross += inPlaced.crossed(n, u, a.x + dx, a.y + dy, b.x, b.y, 0, 0, clear, room - cross);
+      if (cross > room) return null;
+      cross += inFresh.crossed(n, u, a.x + dx, a.y + dy, b.x, b.y, dx, dy, clear, room - cross);
+      if (cross > room) return null;
     }
-    return { over, through: inner + cross };
+    return { over, through: cross };
   };
   count.work = work;
   return count;

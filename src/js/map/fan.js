@@ -86,7 +86,6 @@ export function sweep(head, blocks, turn, rings, gap, start = -SIDE, shape = ROU
   // reaches the new one's side.
   const reach = [];
   let phi = start;
-  const clash = (...a) => clashFixed(fixed, gap, ...a);
   for (const b0 of blocks) {
     let best = null;
     for (const r of typeof rings === 'function' ? rings(b0) : rings) {
@@ -138,7 +137,7 @@ export function sweep(head, blocks, turn, rings, gap, start = -SIDE, shape = ROU
           need = Math.max(need, p.phi - spanLo(x0 - clear, y0 - clear, y1 + clear) + NUDGE);
         }
       }
-      if (fixed && need === 0) need = clash(x, y, x0, y0, x1, y1, r, phi);
+      if (fixed && need === 0) need = clashFixed(fixed, gap, x, y, x0, y0, x1, y1, r, phi);
       if (need === 0) {
         return { b, phi, r, x, y, x0, y0, x1, y1, hi: spanHi(x1 + clear, y0 - clear, y1 + clear) };
       }

@@ -173,7 +173,7 @@ function spreadBest(s, blocks, view, spreads) {
   if (key) spreads.set(key, got.map((p, i) => ({ ...p, i })));
   return got;
 }
-function spreadSearch(s, blocks, view, fixed = null) {
+function spreadSearch(s, blocks, view, fixed = null, quick = false) {
   const gap = { gapX: TIDY.gapX, gapY: TIDY.gapY, clear: TIDY.clear };
   let tall = 0;
   let step = 0;
@@ -199,9 +199,11 @@ function spreadSearch(s, blocks, view, fixed = null) {
   const many = blocks.length > MANY;
   const plans = [];
   // Round a device already on the map, where every try must also clear all
-  // that stands there, two plans serve.
-  if (fixed) for (const inner of many ? [4, 8] : [2, 4]) plans.push({ shape: SHAPES[2], inner, outer: mixed ? 2 : 0 });
-  else {
+  // that stands there, two plans serve; a fan that will be moved as a whole
+  // anyway, one.
+  if (fixed || quick) {
+    for (const inner of (many ? [4, 8] : [2, 4]).slice(0, quick ? 1 : 2)) plans.push({ shape: SHAPES[2], inner, outer: mixed ? 2 : 0 });
+  } else {
     for (const shape of many ? SHAPES_MANY : view ? SHAPES : SHAPES_SUB) {
       if (!mixed) for (const k of many ? [3, 4, 5, 6] : RING_COUNTS) if (k <= blocks.length && (view || k <= 4)) plans.push({ shape, inner: k, outer: 0 });
       if (mixed) for (const [inner, outer] of many ? [[2, 3], [3, 2]] : MIXES) plans.push({ shape, inner, outer });
@@ -389,7 +391,7 @@ const PLACE_SIDEWAYS = [0, 1, -1, 2, -2, 3, -3];
 const PLACE_COARSE = 8;
 // Cells and cards the tries of one group may look at, a few tens of
 // milliseconds' work.
-const PLACE_BUDGET = 1e6;
+const PLACE_BUDGET = 3e5;
 
 export function placeAdded(nodes, added, size = guessSize) {
   const tree = treeOf(nodes);
@@ -416,6 +418,7 @@ export function placeAdded(nodes, added, size = guessSize) {
   }
   for (const [u, kids] of groups) {
     let centres;
+    let settled = false;
     if (u) {
       // Only the new devices hang from the placed one here; its own card
       // stays where it is, and they go round it where they clear every
@@ -432,19 +435,20 @@ export function placeAdded(nodes, added, size = guessSize) {
       // it all the same, on no card and on no line, and only their lines
       // pass through the cards in the way. A fan lowered as a whole instead
       // would send the lines to its outer rings through its inner ones.
-      const spread = blocks.length
-        ? spreadSearch(s, blocks, null, fixed) ?? spreadSearch(s, blocks, null, { ...fixed, pass: true })
-        : [];
-      if (spread) {
-        centres = [];
-        for (const { b, x, y } of spread) for (const [m, dx, dy] of b.items) centres.push([m, ux + x + dx, uy + y + dy]);
-        // Free Ports of the placed device stand beside it as usual.
-        const b = blockOf(u, { ...ctx, family: (m) => (m === u ? { ports: family(u).ports, rest: [] } : family(m)) });
-        for (const [m, x, y] of b.items) if (m !== u) centres.push([m, ux + x, uy + y]);
-      } else {
-        const b = blockOf(u, ctx);
-        centres = b.items.filter(([m]) => m !== u).map(([m, x, y]) => [m, ux + x, uy + y]);
+      let spread = blocks.length ? spreadSearch(s, blocks, null, fixed) : [];
+      if (!spread) {
+        spread = spreadSearch(s, blocks, null, { ...fixed, pass: true });
+        // Lowered, its lines would pass through its own cards as well.
+        settled = spread !== null;
       }
+      // Where no fan round it clears what stands there, the family is fanned
+      // as if alone, and the tries below move it as a whole.
+      if (!spread) spread = spreadSearch(s, blocks, null, null, true);
+      centres = [];
+      for (const { b, x, y } of spread) for (const [m, dx, dy] of b.items) centres.push([m, ux + x + dx, uy + y + dy]);
+      // Free Ports of the placed device stand beside it as usual.
+      const b = blockOf(u, { ...ctx, family: (m) => (m === u ? { ports: family(u).ports, rest: [] } : family(m)) });
+      for (const [m, x, y] of b.items) if (m !== u) centres.push([m, ux + x, uy + y]);
     } else {
       const sub = nodes.filter((n) => added.has(n) && kidsOfAny(n, kids, tree));
       const c = arrange(sub, size, VIEW);
@@ -493,7 +497,8 @@ export function placeAdded(nodes, added, size = guessSize) {
     // is clean (a wide family under a device with its own devices right
     // below it), each try counts hundreds of clashes, so they go on only as
     // long as the budget lasts, and the best one found stands.
-    const tries = PLACE_TRIES * sides;
+    // A fan that stands round its uplink is only counted.
+    const tries = settled ? 1 : PLACE_TRIES * sides;
     const coarse = (i) => Math.floor(i / sides) % PLACE_COARSE === 0;
     for (let i = 0; i < tries; i += coarse(i + 1) ? 1 : sides * (PLACE_COARSE - 1) + 1) {
       tryAt(i);
