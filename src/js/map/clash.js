@@ -10,7 +10,7 @@
 // and a try only asks a grid of cells for the cards near each box and line.
 //
 // Pure: records, positions and card sizes in, a counting function out.
-import { hits } from './fan.js';
+import { hits } from './geometry.js';
 
 const CELL = 256;
 

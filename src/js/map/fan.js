@@ -17,6 +17,8 @@
 //
 // Pure: block outlines in, positions relative to the device's centre out.
 
+import { hits } from './geometry.js';
+
 const SIDE = Math.PI / 2 - 1e-3;
 const NUDGE = 1e-4;
 // The sweep gives up on a ring after this many moves (a ring too small for
@@ -33,31 +35,6 @@ export const boxShape = (wide) => Object.defineProperty((phi, r) => {
   const t = Math.tan(phi);
   return Math.abs(t) <= wide ? [r * t, r] : [Math.sign(t) * wide * r, (wide * r) / Math.abs(t)];
 }, 'name', { value: 'box' + wide });
-
-// Whether the segment from the origin to (ax, ay) passes through the box
-// (the slabs: the part of the segment within the box's columns and the part
-// within its rows overlap).
-export function hits(ax, ay, x0, y0, x1, y1) {
-  let t0 = 0;
-  let t1 = 1;
-  if (ax === 0) {
-    if (x0 > 0 || x1 < 0) return false;
-  } else {
-    const a = x0 / ax;
-    const b = x1 / ax;
-    t0 = Math.max(t0, Math.min(a, b));
-    t1 = Math.min(t1, Math.max(a, b));
-  }
-  if (ay === 0) {
-    if (y0 > 0 || y1 < 0) return false;
-  } else {
-    const a = y0 / ay;
-    const b = y1 / ay;
-    t0 = Math.max(t0, Math.min(a, b));
-    t1 = Math.min(t1, Math.max(a, b));
-  }
-  return t0 <= t1;
-}
 
 // The smallest and largest angle, seen from the origin, of a box below it.
 // Below the origin the angle grows with x; it is nearest the side (±90°)

@@ -202,7 +202,7 @@ function spreadSearch(s, blocks, view, fixed = null, quick = false) {
   // that stands there, two plans serve; a fan that will be moved as a whole
   // anyway, one.
   if (fixed || quick) {
-    for (const inner of (many ? [4, 8] : [2, 4]).slice(0, quick ? 1 : 2)) plans.push({ shape: SHAPES[2], inner, outer: mixed ? 2 : 0 });
+    for (const inner of (many ? [2, 4, 8] : [2, 4]).slice(0, quick ? 1 : 3)) plans.push({ shape: SHAPES[2], inner, outer: mixed ? 2 : 0 });
   } else {
     for (const shape of many ? SHAPES_MANY : view ? SHAPES : SHAPES_SUB) {
       if (!mixed) for (const k of many ? [3, 4, 5, 6] : RING_COUNTS) if (k <= blocks.length && (view || k <= 4)) plans.push({ shape, inner: k, outer: 0 });
@@ -375,12 +375,17 @@ export function tidy(nodes, size = guessSize, view = VIEW) {
 }
 
 // Where devices just added go without moving any device already placed:
-// the new devices hanging from one placed device are arranged under it as
-// Tidy would arrange them there, and then lowered, as a group, until none of
-// their cards touches a placed card and no line, old or new, passes through a
-// card it does not join. New devices that hang from nothing placed are
-// arranged as a map of their own to the right of the rest. `added` is the
-// set of new records; answers a top-left corner for each of them.
+// the new devices hanging from one placed device are arranged round it as
+// Tidy would arrange them there, clear of every card and line on the map;
+// where every way down from it passes through its own devices, on no card
+// and no line, their lines passing through what is in the way; failing
+// both, as Tidy would arrange them alone, and then lowered, as a group,
+// until none of their cards touches a placed card and no line, old or new,
+// passes through a card it does not join, or as near to that as the budget
+// finds. New devices that hang from nothing placed are arranged as a map of
+// their own to the right of the rest. `added` is the set of new records;
+// answers a top-left corner for each of them, and, as `through`, how many
+// lines through a card they do not join the new devices brought.
 //
 // Lowered in steps, and at each depth also tried a card's width or two to
 // either side, for a device already standing right under the uplink.
@@ -404,9 +409,6 @@ export function placeAdded(nodes, added, size = guessSize) {
     if (u) lines.push([n, u]);
   }
   const out = new Map();
-  // How many lines still pass through a card they do not join, where no
-  // try could avoid it.
-  out.clashes = 0;
   const groups = new Map();
   for (const n of nodes) {
     if (!added.has(n)) continue;
@@ -514,13 +516,16 @@ export function placeAdded(nodes, added, size = guessSize) {
       for (const [n, p] of pos) low = Math.max(low, p.y + size(n).h);
       attempt(Math.max(0, -left), low + TIDY.gapY - high, tries);
     }
-    out.clashes += best.through;
     for (const [m, p] of base) {
       const q = { x: p.x + best.dx, y: p.y + best.dy };
       out.set(m, q);
       pos.set(m, q);
     }
   }
+  // Where no try could keep every line clear of the cards, how many lines
+  // now pass through a card they do not join that did not before.
+  const before = new Map(placed.map((n) => [n, { x: +n.x, y: +n.y }]));
+  out.through = linksThroughCards(nodes, pos, size).length - linksThroughCards(nodes, before, size).length;
   return out;
 }
 
