@@ -223,14 +223,15 @@ function spreadSearch(s, blocks, view, fixed = null, quick = false) {
     };
     // The nearest first ring they all fit on, to within a twentieth.
     const fits = (f) => sweep(s, blocks, turned, ringsAt(least * f), gap, undefined, shape, fixed) !== null;
+    const farthest = fixed?.pass ? FARTHEST * 4 : FARTHEST;
     let lo = 1;
     let hi = guess;
     while (!fits(hi)) {
       lo = hi;
       hi *= 2;
-      if (hi > FARTHEST) break;
+      if (hi > farthest) break;
     }
-    if (hi > FARTHEST) continue;
+    if (hi > farthest) continue;
     if (hi === guess) lo = Math.max(1, hi / 2);
     while (hi / lo > 1.05 && hi > 1) {
       const mid = Math.sqrt(lo * hi);
