@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { tidy, linksThroughCards, fitZoom, guessSize, placeAdded, segmentHitsBox, TIDY } from '../../src/js/map/tidy.js';
 import { sweep, ROUND, boxShape } from '../../src/js/map/fan.js';
 import { linkIndex, uplink } from '../../src/js/map/doc.js';
+import { clashCounter } from '../../src/js/map/clash.js';
 import { bigMap } from '../../bench/big-map.mjs';
 
 const rec = (id, type, x, y, extra = {}) => ({ id, type, name: id, ip: '', x, y, on: true, parent: null, conn: 'auto', ...extra });
@@ -200,4 +201,116 @@ test('a fan of blocks of any size: no block on a block, no line through a block,
     });
   }
   assert.ok(fans >= 40, `${fans} of 60 fans laid out`);
+});
+
+// A scan finding many devices under a router already on the map: nothing
+// placed moves, no card lies on another, every new device is below its
+// uplink and on the canvas, and the lines through cards the new devices
+// bring are counted as they are. Where the router's own devices stand right
+// below it no way down is clear, so only new lines through those cards may
+// remain.
+const under = (placed, fresh) => () => [placed(), fresh()];
+const phones = (n, extra = {}) => () => Array.from({ length: n }, (_, i) => rec('n' + i, 'phone', 0, 0, extra));
+const SCANS = [
+  {
+    name: 'a /24 under a router with its PCs in two rows right below it',
+    map: under(
+      () => [rec('r', 'router', 700, 60), ...Array.from({ length: 14 }, (_, i) => rec('e' + i, 'pc', 100 + ((i + 1) % 8) * 170, 300 + Math.floor((i + 1) / 8) * 160, { parent: 'r' }))],
+      phones(239),
+    ),
+    clear: false,
+  },
+  {
+    name: 'sixty phones and a switch with its PCs under a router with devices beside it',
+    map: under(
+      () => [rec('r', 'router', 700, 60), rec('nas', 'nas', 1500, 60), rec('tv', 'tv', 60, 400)],
+      () => [...phones(60)(), rec('s', 'switch', 0, 0), ...Array.from({ length: 8 }, (_, i) => rec('p' + i, 'pc', 0, 0, { parent: 's' }))],
+    ),
+    clear: true,
+  },
+  {
+    name: 'a hundred under a router at the left edge with a device below it',
+    map: under(() => [rec('r', 'router', 0, 0), rec('old', 'nas', 0, 300)], phones(100)),
+    clear: true,
+  },
+];
+
+test('many devices a scan adds under a placed router: nothing placed moves, no overlap, all below, the lines through cards counted', () => {
+  for (const m of SCANS) {
+    const [placed, fresh] = m.map();
+    const nodes = [...placed, ...fresh];
+    const added = new Set(fresh);
+    const before = JSON.stringify(placed);
+    const pos = placeAdded(nodes, added);
+    assert.equal(JSON.stringify(placed), before, m.name);
+    assert.deepEqual([...pos.keys()].sort(), [...fresh].sort(), m.name);
+    const was = new Map(placed.map((n) => [n, { x: n.x, y: n.y }]));
+    const all = new Map([...was, ...pos]);
+    assert.deepEqual(overlaps(nodes, all), [], m.name);
+    assert.deepEqual(notBelow(nodes, all).filter((id) => fresh.some((n) => n.id === id)), [], m.name);
+    assert.ok([...pos.values()].every((p) => p.x >= 0), m.name);
+    const old = new Set(linksThroughCards(nodes, was, guessSize).map(([n, c]) => n.id + '>' + c.id));
+    const brought = linksThroughCards(nodes, all, guessSize).filter(([n, c]) => !old.has(n.id + '>' + c.id));
+    assert.equal(pos.through, brought.length, m.name);
+    if (m.clear) assert.deepEqual(brought.map(([n, c]) => n.id + '>' + c.id), [], m.name);
+    else {
+      assert.ok(brought.length > 0, m.name);
+      assert.ok(brought.every(([n, c]) => added.has(n) && !added.has(c)), `${m.name}: only new lines through placed cards`);
+    }
+  }
+});
+
+// The clashes of a group of new cards moved as one, counted the plain way:
+// every new card against every placed one, every line with a new end
+// against every card, and every old line against the new cards.
+function clashesPlain(lines, placed, fresh, dx, dy, gap, clear) {
+  const moved = new Map([...fresh].map(([n, p]) => [n, { x: p.x + dx, y: p.y + dy }]));
+  const all = new Map([...placed, ...moved]);
+  const grown = (n, p, g) => ({ x0: p.x - g, y0: p.y - g, x1: p.x + guessSize(n).w + g, y1: p.y + guessSize(n).h + g });
+  const centre = (n) => ({ x: all.get(n).x + guessSize(n).w / 2, y: all.get(n).y + guessSize(n).h / 2 });
+  let over = 0;
+  for (const [m, p] of moved) {
+    const a = grown(m, p, gap);
+    for (const [n, q] of placed) {
+      const b = grown(n, q, 0);
+      if (a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) over++;
+    }
+  }
+  let through = 0;
+  for (const [n, u] of lines) {
+    if (!all.has(n) || !all.has(u)) continue;
+    for (const [m, p] of moved.has(n) || moved.has(u) ? all : moved) {
+      if (m !== n && m !== u && segmentHitsBox(centre(n), centre(u), grown(m, p, clear))) through++;
+    }
+  }
+  return { over, through };
+}
+
+test('the clashes of a group moved as one are those counted the plain way, and a try worse than the bound stops', () => {
+  const gap = TIDY.gapX / 2;
+  const clear = TIDY.clear / 2;
+  let clashing = 0;
+  for (let seed = 1; seed <= 12; seed++) {
+    const rnd = random(seed);
+    const nodes = Array.from({ length: 40 }, (_, i) => rec('d' + i, i % 5 ? 'pc' : 'port', 0, 0));
+    // Each device hangs from an earlier one; the last fifteen are new, and
+    // some of them hang from new ones.
+    nodes.forEach((n, i) => (n.parent = i ? nodes[Math.floor(rnd() * i)].id : null));
+    const placed = new Map(nodes.slice(0, 25).map((n) => [n, { x: rnd() * 2000, y: rnd() * 1500 }]));
+    const fresh = new Map(nodes.slice(25).map((n) => [n, { x: rnd() * 1200, y: rnd() * 900 }]));
+    const ix = linkIndex(nodes);
+    const lines = nodes.map((n) => [n, uplink(n, ix)]).filter(([, u]) => u);
+    const count = clashCounter(lines, placed, fresh, guessSize, gap, clear);
+    for (let k = 0; k < 20; k++) {
+      const dx = rnd() * 1600 - 400;
+      const dy = rnd() * 1600 - 400;
+      const want = clashesPlain(lines, placed, fresh, dx, dy, gap, clear);
+      assert.deepEqual(count(dx, dy), want, `seed ${seed}, try ${k}`);
+      assert.deepEqual(count(dx, dy, want), want, `seed ${seed}, try ${k}: as good as the bound`);
+      if (want.through > 0) assert.equal(count(dx, dy, { over: want.over, through: want.through - 1 }), null, `seed ${seed}, try ${k}`);
+      if (want.over > 0) assert.equal(count(dx, dy, { over: want.over - 1, through: Infinity }), null, `seed ${seed}, try ${k}`);
+      if (want.over && want.through) clashing++;
+    }
+  }
+  assert.ok(clashing >= 100, `${clashing} tries with both kinds of clash`);
 });

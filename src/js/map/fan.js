@@ -17,6 +17,8 @@
 //
 // Pure: block outlines in, positions relative to the device's centre out.
 
+import { hits } from './geometry.js';
+
 const SIDE = Math.PI / 2 - 1e-3;
 const NUDGE = 1e-4;
 // The sweep gives up on a ring after this many moves (a ring too small for
@@ -34,31 +36,6 @@ export const boxShape = (wide) => Object.defineProperty((phi, r) => {
   return Math.abs(t) <= wide ? [r * t, r] : [Math.sign(t) * wide * r, (wide * r) / Math.abs(t)];
 }, 'name', { value: 'box' + wide });
 
-// Whether the segment from the origin to (ax, ay) passes through the box
-// (the slabs: the part of the segment within the box's columns and the part
-// within its rows overlap).
-export function hits(ax, ay, x0, y0, x1, y1) {
-  let t0 = 0;
-  let t1 = 1;
-  if (ax === 0) {
-    if (x0 > 0 || x1 < 0) return false;
-  } else {
-    const a = x0 / ax;
-    const b = x1 / ax;
-    t0 = Math.max(t0, Math.min(a, b));
-    t1 = Math.min(t1, Math.max(a, b));
-  }
-  if (ay === 0) {
-    if (y0 > 0 || y1 < 0) return false;
-  } else {
-    const a = y0 / ay;
-    const b = y1 / ay;
-    t0 = Math.max(t0, Math.min(a, b));
-    t1 = Math.min(t1, Math.max(a, b));
-  }
-  return t0 <= t1;
-}
-
 // The smallest and largest angle, seen from the origin, of a box below it.
 // Below the origin the angle grows with x; it is nearest the side (±90°)
 // where the box is nearest the origin's level.
@@ -75,7 +52,8 @@ const spanHi = (x1, y0, y1) => (x1 < 0 ? angle(x1, y1) : angle(x1, y0));
 // `fixed`, when given, holds what already stands round the device and must
 // stay: cards (`boxes`) and lines (`lines`, as [x, y, x, y]), both relative
 // to the device's centre; no block lands on those cards, and neither the new
-// lines nor those lines pass through a card they do not join.
+// lines nor those lines pass through a card they do not join; with `pass`
+// set, the new lines may pass through those cards.
 export function sweep(head, blocks, turn, rings, gap, start = -SIDE, shape = ROUND, fixed = null) {
   const { gapX, gapY, clear } = gap;
   const top = head.h / 2 + gapY;
@@ -85,7 +63,6 @@ export function sweep(head, blocks, turn, rings, gap, start = -SIDE, shape = ROU
   // reaches the new one's side.
   const reach = [];
   let phi = start;
-  const clash = (...a) => clashFixed(fixed, gap, ...a);
   for (const b0 of blocks) {
     let best = null;
     for (const r of typeof rings === 'function' ? rings(b0) : rings) {
@@ -137,7 +114,7 @@ export function sweep(head, blocks, turn, rings, gap, start = -SIDE, shape = ROU
           need = Math.max(need, p.phi - spanLo(x0 - clear, y0 - clear, y1 + clear) + NUDGE);
         }
       }
-      if (fixed && need === 0) need = clash(x, y, x0, y0, x1, y1, r, phi);
+      if (fixed && need === 0) need = clashFixed(fixed, gap, x, y, x0, y0, x1, y1, r, phi);
       if (need === 0) {
         return { b, phi, r, x, y, x0, y0, x1, y1, hi: spanHi(x1 + clear, y0 - clear, y1 + clear) };
       }
@@ -161,7 +138,7 @@ function clashFixed(fixed, gap, x, y, x0, y0, x1, y1, r, phi) {
       const over = Math.min(f.x1 + gapX - x0, y1 + gapY - f.y0, f.y1 + gapY - y0);
       need = Math.max(need, Math.max(over, 1) / r);
     }
-    if (f.x1 < lx0 || f.x0 > lx1 || f.y1 < ly0 || f.y0 > ly1) continue;
+    if (fixed.pass || f.x1 < lx0 || f.x0 > lx1 || f.y1 < ly0 || f.y0 > ly1) continue;
     if (hits(x, y, f.x0 - clear, f.y0 - clear, f.x1 + clear, f.y1 + clear)) {
       const past = f.y0 - clear > 0 ? spanHi(f.x1 + clear, f.y0 - clear, f.y1 + clear) - phi : 0;
       need = Math.max(need, past + NUDGE, 4 / r);

@@ -12,6 +12,8 @@
 // Pure: the records and their card sizes in, positions out.
 import { linkIndex, uplink } from './doc.js';
 import { centred, extent, sweep, ROUND, boxShape } from './fan.js';
+import { segmentHitsBox } from './geometry.js';
+import { clashCounter } from './clash.js';
 
 export const TIDY = {
   gapX: 24, // between neighbouring columns
@@ -171,7 +173,7 @@ function spreadBest(s, blocks, view, spreads) {
   if (key) spreads.set(key, got.map((p, i) => ({ ...p, i })));
   return got;
 }
-function spreadSearch(s, blocks, view, fixed = null) {
+function spreadSearch(s, blocks, view, fixed = null, quick = false) {
   const gap = { gapX: TIDY.gapX, gapY: TIDY.gapY, clear: TIDY.clear };
   let tall = 0;
   let step = 0;
@@ -197,9 +199,11 @@ function spreadSearch(s, blocks, view, fixed = null) {
   const many = blocks.length > MANY;
   const plans = [];
   // Round a device already on the map, where every try must also clear all
-  // that stands there, two plans serve.
-  if (fixed) plans.push({ shape: SHAPES[2], inner: 2, outer: mixed ? 2 : 0 }, { shape: SHAPES[2], inner: 4, outer: mixed ? 2 : 0 });
-  else {
+  // that stands there, two plans serve; a fan that will be moved as a whole
+  // anyway, one.
+  if (fixed || quick) {
+    for (const inner of (many ? [2, 4, 8] : [2, 4]).slice(0, quick ? 1 : 3)) plans.push({ shape: SHAPES[2], inner, outer: mixed ? 2 : 0 });
+  } else {
     for (const shape of many ? SHAPES_MANY : view ? SHAPES : SHAPES_SUB) {
       if (!mixed) for (const k of many ? [3, 4, 5, 6] : RING_COUNTS) if (k <= blocks.length && (view || k <= 4)) plans.push({ shape, inner: k, outer: 0 });
       if (mixed) for (const [inner, outer] of many ? [[2, 3], [3, 2]] : MIXES) plans.push({ shape, inner, outer });
@@ -219,14 +223,15 @@ function spreadSearch(s, blocks, view, fixed = null) {
     };
     // The nearest first ring they all fit on, to within a twentieth.
     const fits = (f) => sweep(s, blocks, turned, ringsAt(least * f), gap, undefined, shape, fixed) !== null;
+    const farthest = fixed?.pass ? FARTHEST * 4 : FARTHEST;
     let lo = 1;
     let hi = guess;
     while (!fits(hi)) {
       lo = hi;
       hi *= 2;
-      if (hi > FARTHEST) break;
+      if (hi > farthest) break;
     }
-    if (hi > FARTHEST) continue;
+    if (hi > farthest) continue;
     if (hi === guess) lo = Math.max(1, hi / 2);
     while (hi / lo > 1.05 && hi > 1) {
       const mid = Math.sqrt(lo * hi);
@@ -329,30 +334,7 @@ export function fitZoom(pos, size, view = VIEW) {
   return Math.min(view.w / (x1 - x0 + m), view.h / (y1 - y0 + m));
 }
 
-// Whether the segment a–b passes through the rectangle (Liang–Barsky).
-export function segmentHitsBox(a, b, r) {
-  let t0 = 0;
-  let t1 = 1;
-  const dx = b.x - a.x;
-  const dy = b.y - a.y;
-  const edges = [
-    [-dx, a.x - r.x0],
-    [dx, r.x1 - a.x],
-    [-dy, a.y - r.y0],
-    [dy, r.y1 - a.y],
-  ];
-  for (const [p, q] of edges) {
-    if (p === 0) {
-      if (q < 0) return false;
-      continue;
-    }
-    const t = q / p;
-    if (p < 0) t0 = Math.max(t0, t);
-    else t1 = Math.min(t1, t);
-    if (t0 > t1) return false;
-  }
-  return true;
-}
+export { segmentHitsBox };
 
 // The lines that pass through a card they do not join, as [device, card]
 // pairs, for the positions `pos` (top-left corners by record).
@@ -394,12 +376,17 @@ export function tidy(nodes, size = guessSize, view = VIEW) {
 }
 
 // Where devices just added go without moving any device already placed:
-// the new devices hanging from one placed device are arranged under it as
-// Tidy would arrange them there, and then lowered, as a group, until none of
-// their cards touches a placed card and no line, old or new, passes through a
-// card it does not join. New devices that hang from nothing placed are
-// arranged as a map of their own to the right of the rest. `added` is the
-// set of new records; answers a top-left corner for each of them.
+// the new devices hanging from one placed device are arranged round it as
+// Tidy would arrange them there, clear of every card and line on the map;
+// where every way down from it passes through its own devices, on no card
+// and no line, their lines passing through what is in the way; failing
+// both, as Tidy would arrange them alone, and then lowered, as a group,
+// until none of their cards touches a placed card and no line, old or new,
+// passes through a card it does not join, or as near to that as the budget
+// finds. New devices that hang from nothing placed are arranged as a map of
+// their own to the right of the rest. `added` is the set of new records;
+// answers a top-left corner for each of them, and, as `through`, how many
+// lines through a card they do not join the new devices brought.
 //
 // Lowered in steps, and at each depth also tried a card's width or two to
 // either side, for a device already standing right under the uplink.
@@ -407,11 +394,21 @@ export const PLACE_STEP = 20;
 const PLACE_TRIES = 200;
 const PLACE_SIDE_STEP = 160;
 const PLACE_SIDEWAYS = [0, 1, -1, 2, -2, 3, -3];
+const PLACE_COARSE = 8;
+// Cells and cards the tries of one group may look at, a few tens of
+// milliseconds' work.
+const PLACE_BUDGET = 3e5;
 
 export function placeAdded(nodes, added, size = guessSize) {
   const tree = treeOf(nodes);
   const placed = nodes.filter((n) => !added.has(n));
   const pos = new Map(placed.map((n) => [n, { x: +n.x, y: +n.y }]));
+  const ix = linkIndex(nodes);
+  const lines = [];
+  for (const n of nodes) {
+    const u = uplink(n, ix);
+    if (u) lines.push([n, u]);
+  }
   const out = new Map();
   const groups = new Map();
   for (const n of nodes) {
@@ -424,6 +421,7 @@ export function placeAdded(nodes, added, size = guessSize) {
   }
   for (const [u, kids] of groups) {
     let centres;
+    let settled = false;
     if (u) {
       // Only the new devices hang from the placed one here; its own card
       // stays where it is, and they go round it where they clear every
@@ -435,17 +433,25 @@ export function placeAdded(nodes, added, size = guessSize) {
       const uy = +u.y + s.h / 2;
       const fixed = standing(nodes, pos, size, ux, uy);
       const blocks = family(u).rest.map((k) => blockOf(k, ctx, 1));
-      const spread = blocks.length ? spreadSearch(s, blocks, null, fixed) : [];
-      if (spread) {
-        centres = [];
-        for (const { b, x, y } of spread) for (const [m, dx, dy] of b.items) centres.push([m, ux + x + dx, uy + y + dy]);
-        // Free Ports of the placed device stand beside it as usual.
-        const b = blockOf(u, { ...ctx, family: (m) => (m === u ? { ports: family(u).ports, rest: [] } : family(m)) });
-        for (const [m, x, y] of b.items) if (m !== u) centres.push([m, ux + x, uy + y]);
-      } else {
-        const b = blockOf(u, ctx);
-        centres = b.items.filter(([m]) => m !== u).map(([m, x, y]) => [m, ux + x, uy + y]);
+      // Where the placed device's own devices stand right below it, every
+      // way down passes through one of them: the new devices then go round
+      // it all the same, on no card and on no line, and only their lines
+      // pass through the cards in the way. A fan lowered as a whole instead
+      // would send the lines to its outer rings through its inner ones.
+      let spread = blocks.length ? spreadSearch(s, blocks, null, fixed) : [];
+      if (!spread) {
+        spread = spreadSearch(s, blocks, null, { ...fixed, pass: true });
+        // Lowered, its lines would pass through its own cards as well.
+        settled = spread !== null;
       }
+      // Where no fan round it clears what stands there, the family is fanned
+      // as if alone, and the tries below move it as a whole.
+      if (!spread) spread = spreadSearch(s, blocks, null, null, true);
+      centres = [];
+      for (const { b, x, y } of spread) for (const [m, dx, dy] of b.items) centres.push([m, ux + x + dx, uy + y + dy]);
+      // Free Ports of the placed device stand beside it as usual.
+      const b = blockOf(u, { ...ctx, family: (m) => (m === u ? { ports: family(u).ports, rest: [] } : family(m)) });
+      for (const [m, x, y] of b.items) if (m !== u) centres.push([m, ux + x, uy + y]);
     } else {
       const sub = nodes.filter((n) => added.has(n) && kidsOfAny(n, kids, tree));
       const c = arrange(sub, size, VIEW);
@@ -465,24 +471,62 @@ export function placeAdded(nodes, added, size = guessSize) {
       const dx = (pos.size ? right + TIDY.bandGap : TIDY.margin) - x0;
       centres = [...c].map(([n, p]) => [n, p.x + dx, p.y + top - y0]);
     }
-    let best = null;
-    search: for (let k = 0; k < PLACE_TRIES; k++) {
-      for (const side of PLACE_SIDEWAYS) {
-        const dx = side * PLACE_SIDE_STEP;
-        const dy = k * PLACE_STEP;
-        const trial = new Map(
-          centres.map(([m, x, y]) => [m, { x: Math.max(0, x + dx - size(m).w / 2), y: y + dy - size(m).h / 2 }]),
-        );
-        const bad = conflicts(nodes, pos, trial, size);
-        if (!best || bad < best.bad) best = { trial, bad };
-        if (bad === 0) break search;
-      }
+    // The group moves as one; where a card would leave the canvas on the
+    // left, the whole group goes right instead, keeping its own spacing.
+    const base = new Map(centres.map(([m, x, y]) => [m, { x: x - size(m).w / 2, y: y - size(m).h / 2 }]));
+    let left = Infinity;
+    let high = Infinity;
+    for (const p of base.values()) {
+      left = Math.min(left, p.x);
+      high = Math.min(high, p.y);
     }
-    for (const [m, p] of best.trial) {
-      out.set(m, p);
-      pos.set(m, p);
+    const count = clashCounter(lines, pos, base, size, TIDY.gapX / 2, TIDY.clear / 2);
+    // The best try so far bounds the next: a try stops counting as soon as
+    // it cannot match it, fewer cards on cards first, then fewer lines
+    // through cards; of two alike, the earlier try stands.
+    let best = null;
+    const attempt = (dx, dy, i) => {
+      const got = count(dx, dy, best ?? undefined);
+      if (!got) return;
+      if (best && got.over === best.over && got.through === best.through && i > best.i) return;
+      best = { ...got, dx, dy, i };
+    };
+    const sides = PLACE_SIDEWAYS.length;
+    const tryAt = (i) => attempt(Math.max(PLACE_SIDEWAYS[i % sides] * PLACE_SIDE_STEP, -left), Math.floor(i / sides) * PLACE_STEP, i);
+    const clean = () => best.over + best.through === 0;
+    // The tries run from the highest, and the first clean one is taken.
+    // Every few depths are tried first: a clean one there bounds the others
+    // so tightly that each try above it stops at its first clash. Where none
+    // is clean (a wide family under a device with its own devices right
+    // below it), each try counts hundreds of clashes, so they go on only as
+    // long as the budget lasts, and the best one found stands.
+    // A fan that stands round its uplink is only counted.
+    const tries = settled ? 1 : PLACE_TRIES * sides;
+    const coarse = (i) => Math.floor(i / sides) % PLACE_COARSE === 0;
+    for (let i = 0; i < tries; i += coarse(i + 1) ? 1 : sides * (PLACE_COARSE - 1) + 1) {
+      tryAt(i);
+      if (clean() || count.work.done > PLACE_BUDGET) break;
+    }
+    for (let i = 0; i < tries; i++) {
+      if (clean() ? i >= best.i : count.work.done > PLACE_BUDGET) break;
+      if (!coarse(i)) tryAt(i);
+    }
+    // Below the lowest placed card no new card can lie on one.
+    if (best.over > 0) {
+      let low = -Infinity;
+      for (const [n, p] of pos) low = Math.max(low, p.y + size(n).h);
+      attempt(Math.max(0, -left), low + TIDY.gapY - high, tries);
+    }
+    for (const [m, p] of base) {
+      const q = { x: p.x + best.dx, y: p.y + best.dy };
+      out.set(m, q);
+      pos.set(m, q);
     }
   }
+  // Where no try could keep every line clear of the cards, how many lines
+  // now pass through a card they do not join that did not before.
+  const before = new Map(placed.map((n) => [n, { x: +n.x, y: +n.y }]));
+  out.through = linksThroughCards(nodes, pos, size).length - linksThroughCards(nodes, before, size).length;
   return out;
 }
 
@@ -517,36 +561,4 @@ function kidsOfAny(n, roots, tree) {
     if (tree.roots.has(cur)) return false;
   }
   return false;
-}
-
-// How many ways the new cards `trial` clash with the cards in `pos`: a card
-// on a card (with a gap's room), or a line through a card it does not join.
-function conflicts(nodes, pos, trial, size) {
-  const gap = TIDY.gapX / 2;
-  const box = (n, p, g = 0) => ({ x0: p.x - g, y0: p.y - g, x1: p.x + size(n).w + g, y1: p.y + size(n).h + g });
-  const over = (a, b) => a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-  let bad = 0;
-  for (const [m, p] of trial) {
-    const a = box(m, p, gap);
-    for (const [n, q] of pos) if (over(a, box(n, q))) bad++;
-  }
-  const all = new Map([...pos, ...trial]);
-  const ix = linkIndex(nodes);
-  const centre = (n) => {
-    const p = all.get(n);
-    return { x: p.x + size(n).w / 2, y: p.y + size(n).h / 2 };
-  };
-  for (const n of nodes) {
-    const u = uplink(n, ix);
-    if (!u || !all.has(n) || !all.has(u)) continue;
-    const fresh = trial.has(n) || trial.has(u);
-    const a = centre(n);
-    const b = centre(u);
-    // A new line against every card; an old line against the new cards.
-    for (const [m, p] of fresh ? all : trial) {
-      if (m === n || m === u) continue;
-      if (segmentHitsBox(a, b, box(m, p, TIDY.clear / 2))) bad++;
-    }
-  }
-  return bad;
 }
