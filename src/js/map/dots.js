@@ -1,9 +1,11 @@
-// The travelling wireless dots. They move about 8 px a second, so a step of
-// a tenth of their pitch (1.01 px, about one screen pixel) every 120 ms shows
-// the same motion as sliding them on every display frame, with about a seventh
-// of the frames of a 60 Hz display. Zoomed out, a screen pixel holds more of
-// the map, so the steps grow to about one screen pixel each and come less
-// often: the same motion on screen for fewer repaints.
+// The travelling wireless dots. They move about 8 px a second, in three
+// steps of a third of their pitch per period. On the software path every step
+// costs the engine about a whole frame, whatever it repaints: in the real
+// window with the home map a strip per line, a strip cut into short pieces
+// and a step written on each strip all cost alike, so the number of steps is
+// what the window's CPU follows. Ten steps a period kept a quarter of a core
+// busy; three keep a thirteenth. A third of the pitch still reads as travel;
+// half of it or more would read as motion the wrong way (or none).
 //
 // Every step costs the machine something, and most of the time nobody is
 // looking: the dots step only while someone is using the window (it has the
@@ -17,25 +19,16 @@
 export const DOTS = { pitch: 10.1, half: 12 };
 
 export const DOT_MS = 1200;
-export const DOT_STEPS = 10;
-// A step of half the pitch or more reads as motion the wrong way (or none).
-const MIN_STEPS = 3;
+export const DOT_STEPS = 3;
 
 // How long after the last input the dots keep moving (ms).
 export const REST_MS = 20000;
 
-// Steps per period at the map's zoom factor: about one screen pixel each, and
-// never more than at 100%.
-export function dotSteps(zoom) {
-  const z = Number.isFinite(zoom) && zoom > 0 ? zoom : 1;
-  return Math.min(DOT_STEPS, Math.max(MIN_STEPS, Math.round(DOT_STEPS * z)));
-}
-
-// How far the dots have slid at time `now` (ms), in `steps` steps a period:
-// whole steps of a shared clock, so every strip, old or new, is at the same phase.
-export function dotShift(now, steps = DOT_STEPS) {
-  const step = Math.floor(((((now % DOT_MS) + DOT_MS) % DOT_MS) * steps) / DOT_MS);
-  return Math.round(((step * DOTS.pitch) / steps) * 100) / 100;
+// How far the dots have slid at time `now` (ms): whole steps of a shared
+// clock, so every strip, old or new, is at the same phase.
+export function dotShift(now) {
+  const step = Math.floor(((((now % DOT_MS) + DOT_MS) % DOT_MS) * DOT_STEPS) / DOT_MS);
+  return Math.round(((step * DOTS.pitch) / DOT_STEPS) * 100) / 100;
 }
 
 // Whether the dots step now. `sinceInput` is the time since the last input
@@ -47,15 +40,9 @@ export function dotsMove({ online, shown, focused, reduced, sinceInput }) {
 let timer = null;
 let layer = null;
 let motion = null;
-let steps = DOT_STEPS;
 let lastInput = -Infinity;
 let focused = true;
 let watching = false;
-
-// The map's zoom factor changed: the next step takes the new size.
-export function setDotZoom(zoom) {
-  steps = dotSteps(zoom);
-}
 
 const wanted = () => {
   if (!layer?.isConnected) return false;
@@ -73,8 +60,8 @@ function tick() {
   timer = null;
   if (!wanted()) return;
   const now = performance.now();
-  const stepMs = DOT_MS / steps;
-  layer.style.setProperty('--dx', `${dotShift(now, steps)}px`);
+  const stepMs = DOT_MS / DOT_STEPS;
+  layer.style.setProperty('--dx', `${dotShift(now)}px`);
   timer = setTimeout(tick, stepMs - (now % stepMs));
 }
 

@@ -3,7 +3,6 @@
 import { S, els } from './doc.js';
 import { sget, sset } from '../frame/storage.js';
 import { drawLinks } from './links.js';
-import { setDotZoom } from './dots.js';
 
 export const ZMIN = 0.1;
 export const ZMAX = 2.5;
@@ -78,7 +77,6 @@ export function applyZoom() {
   sizer.style.width = CW * Z + 'px';
   sizer.style.height = CH * Z + 'px';
   $('zPct').textContent = pct(Z);
-  setDotZoom(Z);
   sset('-zoom', Z);
 }
 
