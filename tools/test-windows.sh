@@ -21,8 +21,11 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 "$wine" wineboot -i >/dev/null 2>&1 || true
 
 # Bounded: a Wine start that hangs (seen once, on a busy machine) is ended
-# and tried once more, instead of holding the whole run.
-run_tests() { timeout -k 10 600 "$wine" "$win/zemvo_tests.exe" --gtest_brief=1; }
+# and tried once more, instead of holding the whole run. The HTTPS tests need
+# their servers and a root store of their own: they run below.
+run_tests() {
+  timeout -k 10 600 "$wine" "$win/zemvo_tests.exe" --gtest_brief=1 --gtest_filter='-WindowsHttpsOnLoopback.*'
+}
 status=0
 run_tests || status=$?
 if ((status == 124 || status == 137)); then
@@ -34,9 +37,13 @@ if ((status == 124 || status == 137)); then
   run_tests || status=$?
 fi
 
-# The scan beside the Linux build's, with a wineserver of its own in the
-# scanning host's namespace.
+# WinHTTP against servers of our own, in a mount namespace with a wineserver
+# and a prefix of its own.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
+bash "$here/tools/test-windows-https.sh" "$win" || status=$?
+
+# The scan beside the Linux build's, with a wineserver of its own in the
+# scanning host's namespace.
 timeout -k 10 900 bash "$here/tests/netns/windows-scan.sh" "$win" "$linux" || status=$?
 exit $status

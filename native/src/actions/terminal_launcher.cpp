@@ -6,7 +6,6 @@
 #include "platform/system_error.hpp"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace zemvo::actions {
 
@@ -63,7 +62,7 @@ Answer open_terminal(const Launcher& launcher, std::string_view kind, std::strin
         // A terminal that started but did not run the session (it read the
         // arguments another way, or could not open its window) is no success.
         // It may have opened a window, so no second terminal is tried.
-        if (!launcher.session_started(*mark)) return fail(platform::system_error_text(ETIMEDOUT));
+        if (!launcher.session_started(*mark)) return fail(platform::system_error_text(platform::Failure::timed_out));
         return Json(nullptr);
     }
     return fail(failure);

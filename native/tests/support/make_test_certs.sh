@@ -8,11 +8,14 @@ dir=$1
 mkdir -p "$dir"
 cd "$dir"
 
+# The address is named twice: as an address, and as the same text under the
+# DNS names, for checkers that compare the host against DNS names only (Wine's
+# WinHTTP does, and refuses an address-only certificate as a wrong name).
 cat > leaf.ext <<'X'
 basicConstraints=critical,CA:FALSE
 keyUsage=critical,digitalSignature
 extendedKeyUsage=serverAuth
-subjectAltName=IP:127.0.0.1
+subjectAltName=IP:127.0.0.1,DNS:127.0.0.1
 X
 
 authority() { # NAME SUBJECT

@@ -1,5 +1,6 @@
 #include "platform/launch.hpp"
 
+#include "actions/terminal_launcher.hpp"
 #include "platform/system_error.hpp"
 #include "platform/windows_command_line.hpp"
 #include "windows/windows_support.hpp"
@@ -62,6 +63,28 @@ TEST(WindowsTerminal, ShowsTheSessionInANewConsoleThatMarksItsStart) {
               R"(C:\Windows\system32\cmd.exe /C start "SSH 192.0.2.5" cmd /K type nul ^> )"
               R"("C:\Temp dir\zemvo-session-1\started" ^& ssh admin@192.0.2.5)");
     EXPECT_EQ(terminal_programs(), std::vector<std::string>{"cmd"});
+}
+
+TEST(WindowsTerminal, ASessionThatNeverStartsIsTheSystemsTimeOut) {
+    // cmd is found and starts, but the new console never leaves its mark.
+    std::vector<ProgramCall> started;
+    const actions::Launcher launcher{
+        [](std::string_view name) -> std::expected<std::string, std::string> {
+            return "C:\\Windows\\system32\\" + std::string(name) + ".exe";
+        },
+        [&](const std::string& path, const std::vector<std::string>& args) -> std::expected<void, std::string> {
+            started.push_back({path, args});
+            return {};
+        },
+        [](const std::string& path) { return path; },
+        [](const SessionMark&) { return false; },
+    };
+    const auto answer = actions::open_terminal(launcher, "ssh", "192.0.2.5", "admin");
+    ASSERT_FALSE(answer);
+    // WAIT_TIMEOUT, in the system's own words, not a POSIX code read as a Win32 one.
+    EXPECT_EQ(os_error_part(answer.error()), "(os error 258)") << answer.error();
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(os_error_part(system_error_text(Failure::timed_out)), "(os error 258)");
 }
 
 TEST(WindowsBrowser, TriesTheChosenBrowserThenTheSystemsHandler) {

@@ -12,6 +12,13 @@ std::string system_error_text(int code) {
     return std::string(text) + " (os error " + std::to_string(code) + ")";
 }
 
+std::string system_error_text(Failure what) {
+    switch (what) {
+    case Failure::timed_out: return system_error_text(ETIMEDOUT);
+    }
+    return system_error_text(EINVAL);
+}
+
 std::string last_system_error_text() { return system_error_text(errno); }
 
 }  // namespace zemvo::platform

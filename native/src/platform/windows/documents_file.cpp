@@ -2,11 +2,15 @@
 
 #include "platform/system_error.hpp"
 #include "platform/windows/handle.hpp"
+#include "platform/windows/reparse_link.hpp"
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include <random>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace zemvo::platform {
 namespace {
@@ -83,6 +87,40 @@ std::expected<std::optional<Existing>, std::string> look_up(const std::wstring& 
     return Existing{std::move(real), info.nNumberOfLinks};
 }
 
+// Where the file of a name that could not be opened belongs. A symbolic link
+// whose file is missing cannot be opened through, so its own data is read,
+// hop by hop, as the system would follow it; the link then gets its file and
+// stays a link. The name itself when it is no link.
+std::expected<std::wstring, DWORD> missing_file_destination(std::wstring path) {
+    // The system's own bound on links followed in one name.
+    for (int hops = 0; hops < 63; ++hops) {
+        Handle h(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (!h) {
+            const DWORD err = ::GetLastError();
+            if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return path;
+            return std::unexpected(err);
+        }
+        FILE_ATTRIBUTE_TAG_INFO tag{};
+        if (!::GetFileInformationByHandleEx(h.get(), FileAttributeTagInfo, &tag, sizeof tag)) {
+            return std::unexpected(::GetLastError());
+        }
+        if (!(tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
+        // A junction, an app link or a cloud placeholder names no file to create.
+        if (tag.ReparseTag != IO_REPARSE_TAG_SYMLINK) return std::unexpected(DWORD{ERROR_NOT_SUPPORTED});
+        std::vector<std::byte> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+        DWORD got = 0;
+        if (!::DeviceIoControl(h.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                               static_cast<DWORD>(data.size()), &got, nullptr)) {
+            return std::unexpected(::GetLastError());
+        }
+        const auto next = windows::symlink_destination(std::span(data.data(), got), fs::path(path));
+        if (!next) return std::unexpected(DWORD{ERROR_CANT_RESOLVE_FILENAME});
+        path = next->wstring();
+    }
+    return std::unexpected(DWORD{ERROR_CANT_RESOLVE_FILENAME});
+}
+
 std::wstring temp_name(const fs::path& target) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     const auto folder = target.parent_path();
@@ -142,7 +180,16 @@ std::expected<void, std::string> replace_file(const fs::path& path, std::string_
     if (device_path(given)) return failed(ERROR_NOT_SUPPORTED);
     auto existing = look_up(given);
     if (!existing) return std::unexpected(existing.error());
-    const std::wstring target = *existing ? (*existing)->real : given;
+    std::wstring target = given;
+    if (*existing) {
+        target = (*existing)->real;
+    } else {
+        auto destination = missing_file_destination(given);
+        if (!destination) return failed(destination.error());
+        target = std::move(*destination);
+        // A link may name a device or a pipe as well as a file.
+        if (device_path(target)) return failed(ERROR_NOT_SUPPORTED);
+    }
 
     if (*existing) {
         // A file this process may not write is refused, not replaced.

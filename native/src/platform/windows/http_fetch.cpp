@@ -31,6 +31,8 @@ struct InternetHandle {
     HINTERNET h;
 };
 
+const std::string out_of_time = "the request took longer than 8 seconds";
+
 std::string failure(const char* what) {
     return std::string(what) + " (WinHTTP error " + std::to_string(::GetLastError()) + ")";
 }
@@ -88,8 +90,9 @@ struct Response {
     std::string body;
 };
 
-// Closing the session from the watchdog ends any call still waiting in it:
-// 8 seconds for the whole request, redirects included, not per step.
+// 8 seconds for the whole request, redirects included, not per step. At the
+// deadline the watchdog closes the session, so no further step can start;
+// the step waiting then ends by its own bound (bound_waits below).
 class Deadline {
 public:
     explicit Deadline(HINTERNET session)
@@ -122,8 +125,24 @@ private:
     std::thread watch_;
 };
 
+using Clock = std::chrono::steady_clock;
+
+// Every wait of a request ends by the request's one deadline: each step gets
+// only the time that is left. Closing the session (Deadline above) does not
+// wake a call already waiting on its socket everywhere, and the wait for the
+// response's head has a time-out of its own that WinHttpSetTimeouts leaves as
+// it is (unbounded under Wine).
+bool bound_waits(HINTERNET request, Clock::time_point until) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) return false;
+    const int ms = static_cast<int>(left);
+    DWORD response = static_cast<DWORD>(ms);
+    return ::WinHttpSetTimeouts(request, ms, ms, ms, ms) &&
+           ::WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response, sizeof response);
+}
+
 HttpResult<Response> one_exchange(HINTERNET session, const Target& target, const std::string* json, bool keep_body,
-                                  std::optional<std::wstring>& location) {
+                                  Clock::time_point until, std::optional<std::wstring>& location) {
     InternetHandle connection(::WinHttpConnect(session, target.host.c_str(), target.port, 0));
     if (connection.h == nullptr) return std::unexpected(failure("could not connect"));
     InternetHandle request(::WinHttpOpenRequest(connection.h, json ? L"POST" : L"GET", target.path.c_str(), nullptr,
@@ -133,6 +152,7 @@ HttpResult<Response> one_exchange(HINTERNET session, const Target& target, const
     // POST stays a POST; no connection or cookie carries over.
     DWORD off = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_KEEP_ALIVE;
     ::WinHttpSetOption(request.h, WINHTTP_OPTION_DISABLE_FEATURE, &off, sizeof off);
+    if (!bound_waits(request.h, until)) return std::unexpected(out_of_time);
 
     const std::wstring headers = json ? L"Content-Type: application/json\r\n" : L"";
     const BOOL sent = ::WinHttpSendRequest(
@@ -166,6 +186,8 @@ HttpResult<Response> one_exchange(HINTERNET session, const Target& target, const
         }
     }
     for (;;) {
+        // A body that trickles in gets no fresh time with each piece.
+        if (!bound_waits(request.h, until)) return std::unexpected(out_of_time);
         DWORD available = 0;
         if (!::WinHttpQueryDataAvailable(request.h, &available)) return std::unexpected(failure("reading failed"));
         if (available == 0) break;
@@ -193,6 +215,7 @@ HttpResult<Response> perform(const std::string& url, const std::string& ca_bundl
     ::WinHttpSetTimeouts(session, step, step, step, step);
 
     HttpResult<Response> result = std::unexpected("too many redirects");
+    const auto until = Clock::now() + std::chrono::milliseconds(http_timeout_ms);
     {
         Deadline deadline(session);
         std::wstring current = widen(url);
@@ -204,7 +227,7 @@ HttpResult<Response> perform(const std::string& url, const std::string& ca_bundl
                 break;
             }
             std::optional<std::wstring> location;
-            auto response = one_exchange(session, *target, body, json == nullptr, location);
+            auto response = one_exchange(session, *target, body, json == nullptr, until, location);
             if (!response) {
                 result = std::move(response);
                 break;
@@ -218,7 +241,8 @@ HttpResult<Response> perform(const std::string& url, const std::string& ca_bundl
             current = resolve_location(*location, *target);
             result = std::unexpected("too many redirects");
         }
-        if (deadline.finish()) return std::unexpected("the request took longer than 8 seconds");
+        if (deadline.finish()) return std::unexpected(out_of_time);
+        if (!result && Clock::now() >= until) result = std::unexpected(out_of_time);
     }
     ::WinHttpCloseHandle(session);
     if (result && result->status >= 400) return std::unexpected("HTTP status " + std::to_string(result->status));

@@ -21,6 +21,13 @@ std::string system_error_text(int code) {
     return windows::narrow(text) + " (os error " + std::to_string(code) + ")";
 }
 
+std::string system_error_text(Failure what) {
+    switch (what) {
+    case Failure::timed_out: return system_error_text(WAIT_TIMEOUT);
+    }
+    return system_error_text(ERROR_INVALID_PARAMETER);
+}
+
 std::string last_system_error_text() { return system_error_text(static_cast<int>(::GetLastError())); }
 
 }  // namespace zemvo::platform
