@@ -3,9 +3,9 @@
 // costs the engine about a whole frame, whatever it repaints: in the real
 // window with the home map a strip per line, a strip cut into short pieces
 // and a step written on each strip all cost alike, so the number of steps is
-// what the window's CPU follows. Ten steps a period kept a quarter of a core
-// busy; three keep a thirteenth. A third of the pitch still reads as travel;
-// half of it or more would read as motion the wrong way (or none).
+// the lever on the window's CPU. Ten steps a period kept a fifth to a quarter
+// of a core busy; three keep about a tenth. A third of the pitch still reads
+// as travel; half of it or more would read as motion the wrong way (or none).
 //
 // Every step costs the machine something, and most of the time nobody is
 // looking: the dots step only while someone is using the window (it has the
