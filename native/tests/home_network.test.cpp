@@ -8,6 +8,8 @@
 #include "bridge/json.hpp"
 #include "commands.hpp"
 
+#include "support/fake_network.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -33,60 +35,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_net::run_command;
 
-struct Outcome {
-    int code;
-    std::string out, err;
+struct Outcome : test_net::CommandOutcome {
     std::string path = {};  // the echo path zemvo-invoke reports having taken
 };
 
-// A command line of fixed words and JSON (which holds no single quote).
-Outcome run_command(const std::string& command) {
-    static std::atomic<int> serial{0};
-    const fs::path base = fs::temp_directory_path() /
-                          ("zemvo-home-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    const int status = std::system((command + " >" + base.string() + ".out 2>" + base.string() + ".err").c_str());
-    Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(base.string() + ".out"),
-          read_file(base.string() + ".err")};
-    fs::remove(base.string() + ".out");
-    fs::remove(base.string() + ".err");
-    return r;
-}
-
 class HomeNetworkBase : public ::testing::Test {
 protected:
-    static inline std::string id, skip_reason, up_failure;
+    static inline test_net::FakeNetwork net;
 
-    static void SetUpTestSuite() {
-        id = "t" + std::to_string(::getpid());
-        const Outcome up = run_command(std::string(ZEMVO_SOURCE_DIR) + "/tests/netns/up " + id + " " + ZEMVO_SLOW_ECHO);
-        if (up.code == 77) {
-            skip_reason = "the fake home network needs network namespaces, which cannot be created here: " + up.err;
-        } else if (up.code != 0) {
-            up_failure = "tests/netns/up failed (" + std::to_string(up.code) + "): " + up.err;
-        }
-    }
-    static void TearDownTestSuite() { run_command(std::string(ZEMVO_SOURCE_DIR) + "/tests/netns/down " + id); }
+    static void SetUpTestSuite() { net.bring_up("t" + std::to_string(::getpid())); }
+    static void TearDownTestSuite() { net.take_down(); }
 
     void SetUp() override {
-        if (!skip_reason.empty()) GTEST_SKIP() << skip_reason;
-        ASSERT_EQ(up_failure, "");
+        if (!net.skip_reason.empty()) GTEST_SKIP() << net.skip_reason;
+        ASSERT_EQ(net.failure, "");
     }
 
-    static std::string in_ns(const std::string& role) { return "ip netns exec zemvo-" + id + "-" + role + " "; }
+    static std::string in_ns(const std::string& role) { return net.in_ns(role); }
 
     // One call through the real dispatcher inside the namespace of `role`,
     // with the echo paths `paths` allowed.
     static Outcome invoke_on(const std::string& paths, const std::string& role, const std::string& name,
                              const std::string& args) {
-        Outcome r = run_command(in_ns(role) + "env ZEMVO_INVOKE_ECHO_PATHS='" + paths + "' " + ZEMVO_INVOKE + " " +
-                                name + " '" + args + "'");
+        Outcome r{run_command(in_ns(role) + "env ZEMVO_INVOKE_ECHO_PATHS='" + paths + "' " + ZEMVO_INVOKE + " " +
+                              name + " '" + args + "'")};
         const std::string mark = "echo path: ";
         if (const auto at = r.err.rfind(mark); at != std::string::npos) {
             r.path = r.err.substr(at + mark.size());
@@ -113,10 +87,10 @@ protected:
         set_datagram_sockets(GetParam().datagram_open);
     }
     void TearDown() override {
-        if (skip_reason.empty() && up_failure.empty()) set_datagram_sockets(true);
+        if (net.up()) set_datagram_sockets(true);
     }
     static void set_datagram_sockets(bool open) {
-        const Outcome r = run_command(in_ns("host") + "sysctl -qw net.ipv4.ping_group_range='" +
+        const auto r = run_command(in_ns("host") + "sysctl -qw net.ipv4.ping_group_range='" +
                                       (open ? "0 2147483647" : "1 0") + "'");
         ASSERT_EQ(r.code, 0) << r.err;
     }
@@ -258,7 +232,7 @@ class HomeNetworkLoad : public HomeNetworkBase {};
 
 TEST_F(HomeNetworkLoad, TwentyScansAndAHundredChecksAtOnceGiveNoFalseAnswer) {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const Outcome r = run_command(in_ns("host") + self +
+    const auto r = run_command(in_ns("host") + self +
                                   " --gtest_also_run_disabled_tests --gtest_filter=ProbeLoadInside.*");
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;

@@ -8,6 +8,8 @@
 // the raw echo path, and stops it. Nothing here reaches a real network.
 #include "bridge/json.hpp"
 
+#include "support/fake_network.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -34,17 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Outcome {
-    int code;
-    std::string out, err;
-};
+using test_net::run_command;
+using Outcome = test_net::CommandOutcome;
 
 fs::path scratch(const std::string& what) {
     static std::atomic<int> serial{0};
@@ -52,15 +45,6 @@ fs::path scratch(const std::string& what) {
            ("zemvo-hostile-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + what);
 }
 
-Outcome run_command(const std::string& command) {
-    const fs::path base = scratch("run");
-    const int status = std::system((command + " >" + base.string() + ".out 2>" + base.string() + ".err").c_str());
-    Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(base.string() + ".out"),
-              read_file(base.string() + ".err")};
-    fs::remove(base.string() + ".out");
-    fs::remove(base.string() + ".err");
-    return r;
-}
 
 std::string ip(int octet) { return "192.0.2." + std::to_string(octet); }
 
@@ -98,22 +82,14 @@ std::vector<int> slow_named() {
 
 class HostileNetwork : public ::testing::TestWithParam<const char*> {
 protected:
-    static inline std::string id, skip_reason, up_failure;
+    static inline test_net::FakeNetwork net;
 
-    static std::string ns(const std::string& role) { return "zemvo-" + id + "-" + role; }
-    static std::string in_ns(const std::string& role) { return "ip netns exec " + ns(role) + " "; }
+    static std::string ns(const std::string& role) { return net.ns(role); }
+    static std::string in_ns(const std::string& role) { return net.in_ns(role); }
 
     static void SetUpTestSuite() {
-        id = "x" + std::to_string(::getpid());
-        const Outcome up = run_command(std::string(ZEMVO_SOURCE_DIR) + "/tests/netns/up " + id + " " + ZEMVO_SLOW_ECHO);
-        if (up.code == 77) {
-            skip_reason = "the fake home network needs network namespaces, which cannot be created here: " + up.err;
-            return;
-        }
-        if (up.code != 0) {
-            up_failure = "tests/netns/up failed (" + std::to_string(up.code) + "): " + up.err;
-            return;
-        }
+        net.bring_up("x" + std::to_string(::getpid()));
+        if (!net.up()) return;
         // The hostile device: one port on the bridge, many addresses, and
         // the kernel's own echo replies withheld where the device answers
         // for itself.
@@ -141,15 +117,15 @@ protected:
         std::ofstream(file) << script;
         const Outcome r = run_command("bash " + file.string());
         fs::remove(file);
-        if (r.code != 0) up_failure = "setting up the hostile device failed: " + r.err;
+        if (r.code != 0) net.failure = "setting up the hostile device failed: " + r.err;
     }
     static void TearDownTestSuite() {
-        if (skip_reason.empty()) run_command(std::string(ZEMVO_SOURCE_DIR) + "/tests/netns/down " + id);
+        if (net.skip_reason.empty()) net.take_down();
     }
 
     void SetUp() override {
-        if (!skip_reason.empty()) GTEST_SKIP() << skip_reason;
-        ASSERT_EQ(up_failure, "");
+        if (!net.skip_reason.empty()) GTEST_SKIP() << net.skip_reason;
+        ASSERT_EQ(net.failure, "");
         const bool datagram = std::string(GetParam()) == "datagram";
         const Outcome r = run_command(in_ns("host") + "sysctl -qw net.ipv4.ping_group_range='" +
                                       (datagram ? "0 2147483647" : "1 0") + "'");
@@ -171,8 +147,8 @@ protected:
                                       config_.string() + " >" + log_.string() + " 2>&1 & echo $!");
         ASSERT_EQ(r.code, 0) << r.err;
         pid_ = std::stoi(r.out);
-        for (int i = 0; i < 600 && read_file(log_).find("ready") == std::string::npos; ++i) std::this_thread::sleep_for(50ms);
-        ASSERT_NE(read_file(log_).find("ready"), std::string::npos) << read_file(log_);
+        for (int i = 0; i < 600 && test_net::read_whole_file(log_).find("ready") == std::string::npos; ++i) std::this_thread::sleep_for(50ms);
+        ASSERT_NE(test_net::read_whole_file(log_).find("ready"), std::string::npos) << test_net::read_whole_file(log_);
     }
     void stop_device() {
         if (pid_ > 0) ::kill(pid_, SIGKILL);

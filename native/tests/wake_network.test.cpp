@@ -6,6 +6,8 @@
 // network.
 #include "actions/wake.hpp"
 
+#include "support/fake_network.hpp"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -35,30 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code;
-    std::string out, err;
-};
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A command line of fixed words and JSON (which holds no single quote).
-Outcome run_command(const std::string& command) {
-    static std::atomic<int> serial{0};
-    const fs::path base = fs::temp_directory_path() /
-                          ("zemvo-wake-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    const int status = std::system((command + " >" + base.string() + ".out 2>" + base.string() + ".err").c_str());
-    Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(base.string() + ".out"),
-              read_file(base.string() + ".err")};
-    fs::remove(base.string() + ".out");
-    fs::remove(base.string() + ".err");
-    return r;
-}
+using test_net::run_command;
+using Outcome = test_net::CommandOutcome;
 
 struct Heard {
     std::string from, to;  // source address, and the address the datagram was sent to
@@ -134,22 +114,14 @@ std::vector<Heard> drain(int fd, std::chrono::milliseconds quiet) {
 
 class WakeNetwork : public ::testing::Test {
 protected:
-    static inline std::string id, skip_reason, up_failure;
+    static inline test_net::FakeNetwork net;
 
-    static void SetUpTestSuite() {
-        id = "w" + std::to_string(::getpid());
-        const Outcome up = run_command(std::string(ZEMVO_SOURCE_DIR) + "/tests/netns/up " + id + " " + ZEMVO_SLOW_ECHO);
-        if (up.code == 77) {
-            skip_reason = "the fake home network needs network namespaces, which cannot be created here: " + up.err;
-        } else if (up.code != 0) {
-            up_failure = "tests/netns/up failed (" + std::to_string(up.code) + "): " + up.err;
-        }
-    }
-    static void TearDownTestSuite() { run_command(std::string(ZEMVO_SOURCE_DIR) + "/tests/netns/down " + id); }
+    static void SetUpTestSuite() { net.bring_up("w" + std::to_string(::getpid())); }
+    static void TearDownTestSuite() { net.take_down(); }
 
     void SetUp() override {
-        if (!skip_reason.empty()) GTEST_SKIP() << skip_reason;
-        ASSERT_EQ(up_failure, "");
+        if (!net.skip_reason.empty()) GTEST_SKIP() << net.skip_reason;
+        ASSERT_EQ(net.failure, "");
         nas = listen_in(ns("nas"));
         host = listen_in(ns("host"));
         ASSERT_GE(nas, 0) << "no listener in the NAS's namespace";
@@ -160,7 +132,7 @@ protected:
         if (host >= 0) ::close(host);
     }
 
-    static std::string ns(const std::string& role) { return "zemvo-" + id + "-" + role; }
+    static std::string ns(const std::string& role) { return net.ns(role); }
     static Outcome wake(const std::string& mac) {
         return run_command("ip netns exec " + ns("host") + " " + ZEMVO_INVOKE + " wake_device '{\"mac\":\"" + mac +
                            "\"}'");
