@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { startDriver, newSession, DRIVER } from './webdriver.mjs';
+import { rec, mapOf } from './editor-kit.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
 const skip = !process.env.DISPLAY
@@ -139,4 +140,46 @@ test('without a display the program says why and fails', { skip: !existsSync(pat
   assert.ok(failed, 'the program should exit non-zero');
   assert.notEqual(failed.status, 0);
   assert.match(failed.stderr, /^error while running Zemvo: cannot open display/);
+});
+
+test('in the real window the wireless dots travel while it is in use, a third of their pitch a step', { skip }, async () => {
+  const map = mapOf([rec('r', 'router', 700, 80, { on: true }), rec('ph', 'phone', 300, 420, { on: true })]);
+  const s = await newSession(driver, BINARY);
+  try {
+    await s.exec('localStorage.setItem("zemvo", arguments[0]); location.reload()', [map]);
+    await new Promise((r) => setTimeout(r, 1500));
+    // Someone using the window: the focus, and a pointer move every second.
+    const steps = await s.exec(`
+      window.dispatchEvent(new FocusEvent('focus'));
+      const use = () => window.dispatchEvent(new PointerEvent('pointermove'));
+      use();
+      const poke = setInterval(use, 1000);
+      const strip = document.querySelector('#dots .wl[data-id="ph"]');
+      const shift = () => new DOMMatrix(getComputedStyle(strip).transform).e;
+      const seen = [];
+      let last = shift();
+      const t0 = performance.now();
+      return new Promise((done) => {
+        const look = () => {
+          const x = shift();
+          if (x !== last) seen.push([performance.now() - t0, x]);
+          last = x;
+          if (performance.now() - t0 > 4000) {
+            clearInterval(poke);
+            done(seen);
+          } else setTimeout(look, 15);
+        };
+        look();
+      });`);
+    assert.ok(steps.length >= 3, `steps seen in 4 s: ${JSON.stringify(steps)}`);
+    for (let i = 1; i < steps.length; i++) {
+      const [t, x] = steps[i];
+      const [t1, x1] = steps[i - 1];
+      const ahead = Math.round(((x - x1 + 10.1) % 10.1) * 100) / 100;
+      assert.ok(ahead > 3.3 && ahead < 3.4, `a third of the pitch forward, not ${ahead} px`);
+      assert.ok(t - t1 > 350, `no faster than three steps a period: ${Math.round(t - t1)} ms`);
+    }
+  } finally {
+    await s.close();
+  }
 });

@@ -1,11 +1,19 @@
-// The travelling wireless dots. They move about 8 px a second, in three
-// steps of a third of their pitch per period. On the software path every step
-// costs the engine about a whole frame, whatever it repaints: in the real
-// window with the home map a strip per line, a strip cut into short pieces
-// and a step written on each strip all cost alike, so the number of steps is
-// the lever on the window's CPU. Ten steps a period kept a fifth to a quarter
-// of a core busy; three keep about a tenth. A third of the pitch still reads
-// as travel; half of it or more would read as motion the wrong way (or none).
+// The travelling wireless dots. They move in steps of a third of their
+// pitch: a third still reads as travel, half of it or more would read as
+// motion the wrong way (or none). At most three steps a period, 8 px a second.
+//
+// On the engine's software path a step is costly, and what it costs depends
+// on the map more than on the dots: the engine repaints the whole box that
+// holds every moving strip, and everything beneath it, as soon as more than a
+// few small areas change at once, so a step costs about 20 ms on a home map
+// and 0.2–0.3 s with 254 devices in view. No way of drawing the dots escapes
+// that (cut into pieces or single dots, they change even more areas). So the
+// steps keep to a budget: each step measures the page's own rendering time,
+// and the next one waits until the steps have used no more than STEP_SHARE
+// of a core. A home map keeps close to full speed; a very large map slows its
+// dots down rather than keep a core busy. Where the engine composites (a GPU,
+// or the browser version) a step costs next to nothing and the dots keep
+// their full speed.
 //
 // Every step costs the machine something, and most of the time nobody is
 // looking: the dots step only while someone is using the window (it has the
@@ -20,15 +28,40 @@ export const DOTS = { pitch: 10.1, half: 12 };
 
 export const DOT_MS = 1200;
 export const DOT_STEPS = 3;
+// The shortest time between two steps (ms).
+export const STEP_MS = DOT_MS / DOT_STEPS;
+// The share of a core the steps may take, measured on the page's own thread.
+export const STEP_SHARE = 0.025;
 
 // How long after the last input the dots keep moving (ms).
 export const REST_MS = 20000;
 
-// How far the dots have slid at time `now` (ms): whole steps of a shared
-// clock, so every strip, old or new, is at the same phase.
-export function dotShift(now) {
-  const step = Math.floor(((((now % DOT_MS) + DOT_MS) % DOT_MS) * DOT_STEPS) / DOT_MS);
-  return Math.round(((step * DOTS.pitch) / DOT_STEPS) * 100) / 100;
+// How far the dots have slid at step `phase` (0, 1 or 2 of a period), px.
+// Every strip slides with the layer, so old and new strips share the phase.
+export function dotShift(phase) {
+  const k = ((phase % DOT_STEPS) + DOT_STEPS) % DOT_STEPS;
+  return Math.round(((k * DOTS.pitch) / DOT_STEPS) * 100) / 100;
+}
+
+// The time from one step to the next (ms) when a step costs `costMs` of
+// rendering: no sooner than STEP_MS, and late enough that the steps use at
+// most STEP_SHARE of a core.
+export function stepWait(costMs) {
+  const cost = Number.isFinite(costMs) && costMs > 0 ? costMs : 0;
+  return Math.max(STEP_MS, Math.ceil(cost / STEP_SHARE));
+}
+
+// The cost of a step (ms) from the last few measured: their median, so that
+// one slow frame (a garbage collection, a layout the user caused) does not
+// stall the dots, while a lasting change (a larger map, a zoom) is followed
+// within a few steps. Null before any.
+export const COST_SAMPLES = 5;
+export function stepCost(samples) {
+  const xs = samples.filter((v) => Number.isFinite(v) && v >= 0).slice(-COST_SAMPLES);
+  if (!xs.length) return null;
+  xs.sort((a, b) => a - b);
+  const mid = xs.length >> 1;
+  return xs.length % 2 ? xs[mid] : (xs[mid - 1] + xs[mid]) / 2;
 }
 
 // Whether the dots step now. `sinceInput` is the time since the last input
@@ -37,12 +70,14 @@ export function dotsMove({ online, shown, focused, reduced, sinceInput }) {
   return online && shown && focused && !reduced && sinceInput < REST_MS;
 }
 
-let timer = null;
+let timer = null; // the next step while the dots move
 let layer = null;
 let motion = null;
 let lastInput = -Infinity;
 let focused = true;
 let watching = false;
+let phase = 0;
+const costs = []; // ms of rendering the last steps took
 
 const wanted = () => {
   if (!layer?.isConnected) return false;
@@ -56,13 +91,33 @@ const wanted = () => {
   });
 };
 
+// Calls `done` with the time the page spends rendering its next frame: the
+// engine runs the frame's callbacks, then restyles, lays out and paints on
+// the page's own thread before it takes the next task.
+function timeNextFrame(done) {
+  const win = layer.ownerDocument.defaultView;
+  win.requestAnimationFrame(() => {
+    const start = performance.now();
+    setTimeout(() => done(performance.now() - start), 0);
+  });
+}
+
 function tick() {
   timer = null;
   if (!wanted()) return;
-  const now = performance.now();
-  const stepMs = DOT_MS / DOT_STEPS;
-  layer.style.setProperty('--dx', `${dotShift(now)}px`);
-  timer = setTimeout(tick, stepMs - (now % stepMs));
+  const stepped = performance.now();
+  phase = (phase + 1) % DOT_STEPS;
+  layer.style.setProperty('--dx', `${dotShift(phase)}px`);
+  const mine = setTimeout(tick, stepWait(stepCost(costs)));
+  timer = mine;
+  timeNextFrame((ms) => {
+    costs.push(ms);
+    if (costs.length > COST_SAMPLES) costs.shift();
+    // Stopped or restarted meanwhile: that timer is no longer ours.
+    if (timer !== mine) return;
+    clearTimeout(mine);
+    timer = setTimeout(tick, Math.max(0, stepWait(stepCost(costs)) - (performance.now() - stepped)));
+  });
 }
 
 // Starts or stops the steps to match the page. Called with the dots layer
