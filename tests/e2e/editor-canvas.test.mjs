@@ -498,7 +498,8 @@ test('wireless dots travel from the device to its uplink while online, and stand
           return {
             cls: w.getAttribute('class'),
             at: [parseFloat(st.left), parseFloat(st.top)],
-            tiles: [dot.webkitMaskSize || dot.maskSize, /^url\("data:image\/svg\+xml/.test(dot.webkitMaskImage || dot.maskImage)],
+            tiles: [dot.backgroundSize, /^url\("data:image\/png/.test(dot.backgroundImage)],
+            tile: dot.backgroundImage,
           };
         }),
       );
@@ -509,8 +510,10 @@ test('wireless dots travel from the device to its uplink while online, and stand
     // The strip turns about the device's centre, which lies 5 px in and 12 px down.
     assert.deepEqual(dots[0].at, [a[0] - 5, a[1] - 12], 'the strip starts at the device');
     assert.equal(await travels(page, 'on', moves ? 10000 : 600), moves);
-    assert.deepEqual(dots[0].tiles, ['10.1px 24px', true], 'one dot every 10.1 px');
+    assert.deepEqual(dots[0].tiles, ['101px 24px', true], 'ten dots to a tile: one every 10.1 px');
     assert.equal(dots[1].cls, 'wl r');
+    assert.deepEqual(dots[1].tiles, ['101px 24px', true]);
+    assert.notEqual(dots[1].tile, dots[0].tile, 'an offline link has dots of its own colour');
     assert.equal(await travels(page, 'off', 600), false, 'an offline link stands still');
     if (moves) {
       // The dots slide towards the uplink, never more than one tile along the strip's own axis.
@@ -538,6 +541,34 @@ test('wireless dots travel from the device to its uplink while online, and stand
     assert.equal(await travels(page, 'off', moves ? 10000 : 600), moves);
     await context.close();
   }
+});
+
+test('the dots take the theme\'s green and red, and a new theme redraws them', async () => {
+  const map = [ROUTER, rec('on', 'phone', 300, 400, { on: true }), rec('off', 'laptop', 700, 400)];
+  const { context, page } = await open(browser, { map });
+  // The colour at the centre of a strip's first dot.
+  const colours = () =>
+    page.evaluate(async () => {
+      const at = async (id) => {
+        const tile = getComputedStyle(document.querySelector(`#dots .wl[data-id="${id}"]`), '::before').backgroundImage;
+        const img = new Image();
+        img.src = tile.slice(5, -2);
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.width;
+        c.height = img.height;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        const [r, gr, b] = g.getImageData(Math.round(img.width / 20), img.height / 2, 1, 1).data;
+        return '#' + [r, gr, b].map((v) => v.toString(16).padStart(2, '0')).join('');
+      };
+      return [await at('on'), await at('off')];
+    });
+  assert.deepEqual(await colours(), ['#3ddc84', '#f5426b'], 'dark');
+  await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'neon'));
+  await page.waitForTimeout(50);
+  assert.deepEqual(await colours(), ['#2dffb2', '#ff2a6d'], 'neon');
+  await context.close();
 });
 
 test('the dots rest, still drawn, when nobody uses the window, and the next input or the focus starts them', async () => {

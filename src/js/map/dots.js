@@ -23,8 +23,9 @@
 // rather than by a CSS animation, which the engine would run on every display
 // frame, and the timer runs only while the steps are wanted.
 
-// The strip's tile: one dot per pitch (px), on a strip 2 × half high.
-export const DOTS = { pitch: 10.1, half: 12 };
+// The strip's tile: one dot per pitch (px), on a strip 2 × half high, ten
+// dots to a tile.
+export const DOTS = { pitch: 10.1, half: 12, perTile: 10 };
 
 export const DOT_MS = 1200;
 export const DOT_STEPS = 3;
@@ -68,6 +69,49 @@ export function stepCost(samples) {
 // (ms; Infinity before any).
 export function dotsMove({ online, shown, focused, reduced, sinceInput }) {
   return online && shown && focused && !reduced && sinceInput < REST_MS;
+}
+
+// The tile's bitmap is drawn at twice its size, so that it stays sharp on
+// a zoomed-in map or a dense screen.
+const TILE_SCALE = 2;
+
+// A tile of dots in `colour`, as a data address: round dots 3.6 px across
+// with a glow of a 3 px blur, and the glow of the dots just outside it, so
+// that tiles join seamlessly. Null where the page cannot draw.
+export function dotTile(doc, colour) {
+  const canvas = doc.createElement('canvas');
+  canvas.width = Math.round(DOTS.pitch * DOTS.perTile * TILE_SCALE);
+  canvas.height = DOTS.half * 2 * TILE_SCALE;
+  const g = canvas.getContext?.('2d');
+  if (!g) return null;
+  g.scale(TILE_SCALE, TILE_SCALE);
+  g.fillStyle = colour;
+  g.shadowColor = colour;
+  // A shadow's blur is twice its deviation, in the bitmap's own pixels.
+  g.shadowBlur = 2 * 3 * TILE_SCALE;
+  for (let k = -1; k <= DOTS.perTile; k++) {
+    g.beginPath();
+    g.arc(DOTS.pitch * (k + 0.5), DOTS.half, 1.8, 0, 2 * Math.PI);
+    g.fill();
+  }
+  return canvas.toDataURL('image/png');
+}
+
+// Draws the two tiles in the theme's green and red onto the layer, again
+// whenever the colours change.
+let tileColours = '';
+function paintTiles() {
+  const doc = layer.ownerDocument;
+  const css = doc.defaultView?.getComputedStyle?.(doc.documentElement);
+  if (!css) return;
+  const green = css.getPropertyValue('--green').trim();
+  const red = css.getPropertyValue('--red').trim();
+  if (`${green} ${red}` === tileColours) return;
+  tileColours = `${green} ${red}`;
+  for (const [name, colour] of [['--dot-g', green], ['--dot-r', red]]) {
+    const url = dotTile(doc, colour);
+    if (url) layer.style.setProperty(name, `url("${url}")`);
+  }
 }
 
 let timer = null; // the next step while the dots move
@@ -147,10 +191,19 @@ const INPUT = ['pointermove', 'pointerdown', 'keydown', 'wheel', 'touchstart'];
 
 function watch(dotsLayer) {
   layer = dotsLayer;
+  tileColours = '';
+  paintTiles();
   if (watching) return;
   watching = true;
   const doc = dotsLayer.ownerDocument;
   const win = doc.defaultView;
+  // A new theme brings new colours.
+  if (win?.MutationObserver) {
+    new win.MutationObserver(() => layer && paintTiles()).observe(doc.documentElement, {
+      attributes: true,
+      attributeFilter: ['data-theme'],
+    });
+  }
   focused = doc.hasFocus?.() ?? true;
   motion = win?.matchMedia?.('(prefers-reduced-motion: reduce)') ?? null;
   motion?.addEventListener?.('change', () => syncDots());
