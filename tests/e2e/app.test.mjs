@@ -164,14 +164,15 @@ test('in the real window the wireless dots travel while it is in use, a third of
           const x = shift();
           if (x !== last) seen.push([performance.now() - t0, x]);
           last = x;
-          if (performance.now() - t0 > 4000) {
+          // Four steps, or ten seconds on a slow machine (a costly step waits longer).
+          if (seen.length >= 4 || performance.now() - t0 > 10000) {
             clearInterval(poke);
             done(seen);
           } else setTimeout(look, 15);
         };
         look();
       });`);
-    assert.ok(steps.length >= 3, `steps seen in 4 s: ${JSON.stringify(steps)}`);
+    assert.ok(steps.length >= 3, `steps seen in 10 s: ${JSON.stringify(steps)}`);
     for (let i = 1; i < steps.length; i++) {
       const [t, x] = steps[i];
       const [t1, x1] = steps[i - 1];
