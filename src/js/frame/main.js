@@ -57,7 +57,10 @@ function wire() {
   // Cards change size when the page's own fonts finish loading (they show in
   // a fallback face first); the lines are drawn between card centres, so they
   // are drawn again then.
-  document.fonts?.addEventListener?.('loadingdone', () => hooks.cardsResized());
+  document.fonts?.addEventListener?.('loadingdone', () => {
+    performance.mark?.('zemvo-fonts');
+    hooks.cardsResized();
+  });
   document.fonts?.ready.then(() => hooks.cardsResized());
   // A change made just before the window closes is written at once instead
   // of waiting for the save delay; the page is going, so a failure shows no toast.
@@ -70,7 +73,9 @@ function wire() {
   });
 }
 
+// The marks time the start-up's steps for bench/startup.mjs.
 function start() {
+  performance.mark?.('zemvo-script');
   // Whether the installed program's bridge was there when the page's script ran.
   document.documentElement.classList.toggle('app', isApp());
   fillIcons(document);
@@ -94,6 +99,7 @@ function start() {
   // The update check first, then the usage report; neither waits for the other.
   startUpdates();
   startUsage();
+  performance.mark?.('zemvo-started');
 }
 
 start();

@@ -3,7 +3,7 @@
 // on every render, so their interactions are handled once, on the container.
 import { S, els, sel, setSel, byId, sn, snapshot, save, wouldLoop } from './doc.js';
 import { setBadge, cardOf } from './canvas.js';
-import { drawLinks, ctr } from './links.js';
+import { drawLinks, drawLinksOf, liftLinksOf, dropLinks, ctr } from './links.js';
 import { Z } from './zoom.js';
 import { toast } from '../frame/toast.js';
 import { hooks } from '../frame/hooks.js';
@@ -44,18 +44,20 @@ export function nodeDown(e, card, n) {
       snapshot();
       // A device the user has moved is no longer news.
       if (dropFresh(n.id)) card.classList.remove('fresh');
+      liftLinksOf(n);
     }
     const p = canvasPoint(m);
     n.x = Math.max(0, sn(p.x - gx));
     n.y = Math.max(0, sn(p.y - gy));
     card.style.left = n.x + 'px';
     card.style.top = n.y + 'px';
-    drawLinks();
+    drawLinksOf(n);
   };
   const end = () => {
     card.removeEventListener('pointermove', move);
     card.removeEventListener('pointerup', end);
     card.removeEventListener('pointercancel', end);
+    dropLinks();
     save();
   };
   card.addEventListener('pointermove', move);

@@ -2,7 +2,7 @@
 // scaled as a whole, so zooming never moves what is drawn on it.
 import { S, els } from './doc.js';
 import { sget, sset } from '../frame/storage.js';
-import { drawLinks } from './links.js';
+import { drawLinks, knownCardSize } from './links.js';
 
 export const ZMIN = 0.1;
 export const ZMAX = 2.5;
@@ -105,14 +105,21 @@ export const zoomOut = () => setZoom(Z / STEP);
 export const zoomReset = () => setZoom(1);
 
 // A shown card's laid-out, unscaled size; null for a device without a card.
+// Every card of a kind has the same size, known once one has been measured:
+// asking a card itself, right after the cards were moved or made, would have
+// the browser lay out the whole page there and then.
 export function cardSize(n) {
   const el = els.get(n.id);
-  return el ? { w: el.offsetWidth, h: el.offsetHeight } : null;
+  if (!el) return null;
+  return knownCardSize(n) ?? { w: el.offsetWidth, h: el.offsetHeight };
 }
 
-export function fitAll() {
+// Fits every card into the view; `view` is the view's size when the caller
+// read it before changing the page, which spares a layout.
+export function fitAll(view = null) {
   const wrap = $('wrap');
-  const v = fitView(S.nodes, cardSize, wrap.clientWidth, wrap.clientHeight);
+  const { w, h } = view?.w > 0 ? view : { w: wrap.clientWidth, h: wrap.clientHeight };
+  const v = fitView(S.nodes, cardSize, w, h);
   if (!v) return setZoom(1);
   Z = v.z;
   applyZoom();
