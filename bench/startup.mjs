@@ -66,20 +66,20 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const STEPS = `
-  const n = performance.getEntriesByType('navigation')[0];
+  const t = performance.timing;
   const at = (v) => (v > 0 ? performance.timeOrigin + v : null);
   const mark = (name) => at(performance.getEntriesByName(name)[0]?.startTime);
   const paint = (name) => at(performance.getEntriesByType('paint').find((e) => e.name === name)?.startTime);
   return {
-    'page read (head script)': at(n.responseEnd),
-    'DOM interactive': at(n.domInteractive),
+    'page read (head script)': t.responseEnd || null,
+    'DOM interactive': t.domInteractive || null,
     'main script begun': mark('zemvo-script'),
     'main script done': mark('zemvo-started'),
-    'DOMContentLoaded': at(n.domContentLoadedEventEnd),
+    'DOMContentLoaded': t.domContentLoadedEventEnd || null,
     'first paint': paint('first-paint'),
     'first contentful paint': paint('first-contentful-paint'),
     'first web font in': mark('zemvo-fonts'),
-    'load': at(n.loadEventEnd),
+    'load': t.loadEventEnd || null,
   };`;
 
 function children(root) {
@@ -121,7 +121,9 @@ try {
     })();
     const s = await newSession(driver, BINARY);
     const nav = await s.exec(
-      'const n = performance.getEntriesByType("navigation")[0]; return [performance.timeOrigin + n.responseEnd, performance.timeOrigin + n.domContentLoadedEventEnd]',
+      // The page is handed to the engine whole, not fetched: it has no
+      // navigation entry, but the older timing record is kept.
+      'const t = performance.timing; return [t.responseEnd, t.domContentLoadedEventEnd]',
     );
     app ??= findApp();
     const t0 = startMs(app);
