@@ -245,9 +245,20 @@ test('presence: only a host that answered is added, moves a card, takes an addre
       ],
       summary: sum({ gone: ['n2'] }),
     },
+    {
+      what: 'the first router takes the gateway\'s address only when this scan did not find it at its own',
+      start: [card('n1', '192.168.1.1', '', { type: 'router', name: 'Router' })],
+      hosts: [host('192.168.1.1', ''), host('192.168.1.254', B)],
+      gateway: '192.168.1.254',
+      want: [
+        ['n1', 'Router', '192.168.1.1', '', true, 'pw-n1', 'Typed by hand n1', AT],
+        ['new1', 'Device .254', '192.168.1.254', B, true, '', '', AT],
+      ],
+      summary: sum({ added: ['new1'] }),
+    },
   ];
   for (const c of cases) {
-    const r = mergeScan(c.start, c.hosts, { now: NOW, subnet: c.subnet ?? '', make: maker() });
+    const r = mergeScan(c.start, c.hosts, { now: NOW, subnet: c.subnet ?? '', gateway: c.gateway ?? '', make: maker() });
     assert.deepEqual(r.nodes.map(view), c.want, c.what);
     assert.deepEqual(r.summary, c.summary, c.what);
   }

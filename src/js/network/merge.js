@@ -43,14 +43,15 @@ export function hostName(h, lastOctet) {
 }
 
 // Kind and name of a new device, or { router } when the host is the gateway
-// and the map's first router (still without a hardware address) takes it over.
-function classify(h, gateway, nodes) {
+// and the map's first router (still without a hardware address, and not
+// found elsewhere by this merge) takes it over.
+function classify(h, gateway, nodes, found) {
   const octets = address(h.ip).split('.');
   const last = octets[octets.length - 1];
   const name = hostName(h, last);
   if (gateway !== '' && h.ip === gateway) {
     const router = firstRouter(nodes);
-    if (router && !router.mac) return { router };
+    if (router && !router.mac && !found(router)) return { router };
     return router ? { type: toldKind(h), name } : { type: 'router', name: 'Router' };
   }
   if (gateway === '' && Number(last) === 1 && !firstRouter(nodes)) return { type: 'router', name: 'Router' };
@@ -206,7 +207,7 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
     // Only a device that answered is put on the map, or takes an address.
     if (!online(h)) continue;
     for (const n of here) evict(n);
-    const c = classify(h, gw, out);
+    const c = classify(h, gw, out, (n) => settled.has(n));
     if (c.router) {
       Object.assign(c.router, { ip: h.ip, mac: text(h.mac) });
       seen(c.router, h);
