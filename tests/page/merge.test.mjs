@@ -246,6 +246,17 @@ test('presence: only a host that answered is added, moves a card, takes an addre
       summary: sum({ gone: ['n2'] }),
     },
     {
+      what: 'a hardware address a host sends in another form is written as compared; one that is no device\'s is not written',
+      start: [card('n1', '192.168.1.20', '')],
+      hosts: [host('192.168.1.20', 'A4-CF-12-0B-3C-5D'), host('192.168.1.21', '00:00:00:00:00:00'), host('192.168.1.22', '<b>x</b>')],
+      want: [
+        ['n1', 'Card n1', '192.168.1.20', A, true, 'pw-n1', 'Typed by hand n1', AT],
+        ['new1', 'Device .21', '192.168.1.21', '', true, '', '', AT],
+        ['new2', 'Device .22', '192.168.1.22', '', true, '', '', AT],
+      ],
+      summary: sum({ added: ['new1', 'new2'] }),
+    },
+    {
       what: 'the first router takes the gateway\'s address only when this scan did not find it at its own',
       start: [card('n1', '192.168.1.1', '', { type: 'router', name: 'Router' })],
       hosts: [host('192.168.1.1', ''), host('192.168.1.254', B)],

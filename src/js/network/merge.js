@@ -96,6 +96,7 @@ export function summaryText(s) {
 // ((kind, members) → a new record). Returns { nodes, summary }: `nodes` holds
 // a copy of every given record, in order, then the new ones.
 export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet = '', make } = {}) {
+  if (typeof make !== 'function') throw new TypeError('mergeScan: make (kind, members) → record is needed');
   const out = nodes.map((n) => ({ ...n }));
   const gw = text(gateway);
   const at = now.toISOString();
@@ -112,7 +113,8 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
 
   const seen = (n, h) => {
     n.on = true;
-    if (!n.mac && h.mac) n.mac = text(h.mac);
+    // Written as the merge compares it; anything else a host sends is not one.
+    if (!n.mac && macKey(h.mac) !== '') n.mac = macKey(h.mac);
     if (text(h.link) !== '') n.det = h.link;
     // A host without a list (a pasted table, an older program) leaves what an
     // earlier scan found; a list, even an empty one, replaces it.
@@ -209,7 +211,7 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
     for (const n of here) evict(n);
     const c = classify(h, gw, out, (n) => settled.has(n));
     if (c.router) {
-      Object.assign(c.router, { ip: h.ip, mac: text(h.mac) });
+      Object.assign(c.router, { ip: h.ip, mac: macKey(h.mac) });
       seen(c.router, h);
       summary.adopted.push(c.router.id);
       continue;
@@ -218,7 +220,7 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
     const model = text(h.model);
     const rec = make(c.type, {
       ip: h.ip,
-      mac: text(h.mac),
+      mac: macKey(h.mac),
       on: true,
       name: c.name,
       det: text(h.link),
