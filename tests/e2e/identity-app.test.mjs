@@ -109,13 +109,15 @@ test('the real program follows a moved device by its hardware address and keeps 
     const nas = first.nodes.find((n) => n.ip === '192.0.2.200').id;
     const phone = first.nodes.find((n) => n.ip === '192.0.2.100').id;
 
-    // The router gives the NAS another address. The phone has left long ago
-    // (the scanning host no longer remembers it) and a device with another
-    // hardware address has its address now.
+    // The router gives the NAS another address, and a device with another
+    // hardware address now has the phone's. Both happened long before the
+    // next scan: the scanning host has forgotten the old neighbour entries,
+    // which the first scan left REACHABLE for half a minute or so.
     inNs('nas', 'ip', 'addr', 'flush', 'dev', 'eth0');
     inNs('nas', 'ip', 'addr', 'add', '192.0.2.201/24', 'dev', 'eth0');
     inNs('phone', 'ip', 'link', 'set', 'dev', 'eth0', 'address', '02:aa:bb:cc:dd:01');
     inNs('host', 'ip', 'neigh', 'flush', 'to', '192.0.2.100');
+    inNs('host', 'ip', 'neigh', 'flush', 'to', '192.0.2.200');
 
     const doc = await trace(s);
     const today = dayText(new Date(await s.exec('return Date.now()')));
