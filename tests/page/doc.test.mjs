@@ -2,7 +2,7 @@ import { test, beforeEach, mock } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
-import { hooks } from '../../src/js/frame/hooks.js';
+import { hooks } from '../../src/js/base/hooks.js';
 
 const rec = (id, type, extra = {}) => ({ id, type, name: id, parent: null, conn: 'auto', det: '', on: false, ...extra });
 const doc = (...nodes) => ({ nodes, snap: true, seq: nodes.length + 1 });

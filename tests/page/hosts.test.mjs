@@ -2,7 +2,7 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
-import { hooks } from '../../src/js/frame/hooks.js';
+import { hooks } from '../../src/js/base/hooks.js';
 import { importHosts, addedText, scannedText } from '../../src/js/network/hosts.js';
 import { guessSize, linksThroughCards } from '../../src/js/map/tidy.js';
 import { isFresh } from '../../src/js/map/fresh.js';

@@ -1,8 +1,8 @@
 // Clear: empties the map after a confirmation; Undo brings it all back.
 import { S, snapshot, save, setSel } from '../map/doc.js';
 import { render } from '../map/canvas.js';
-import { toast } from '../frame/toast.js';
-import { openDialog, closeDialog, closeOnBackdrop } from './dialogs.js';
+import { toast } from '../base/toast.js';
+import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
 
 export function clearText(count) {
   const what = count === 1 ? 'the 1 device' : 'all ' + count + ' devices';

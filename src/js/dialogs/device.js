@@ -7,13 +7,13 @@ import { S, byId, snapshot, dropUnchanged, save, removeNode, setSel, wouldLoop }
 import { render, setBadge } from '../map/canvas.js';
 import { drawLinks } from '../map/links.js';
 import { svgi } from '../map/icons.js';
-import { esc } from '../frame/esc.js';
-import { toast } from '../frame/toast.js';
+import { esc } from '../base/esc.js';
+import { toast } from '../base/toast.js';
 import { invoke, isApp } from '../network/bridge.js';
-import { copy } from '../frame/copy.js';
+import { copy } from './copy.js';
 import { brSet } from './settings.js';
-import { openDialog, closeDialog, closeOnBackdrop } from './dialogs.js';
-import { hooks } from '../frame/hooks.js';
+import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
+import { hooks } from '../base/hooks.js';
 import * as T from './device-text.js';
 import { seenMarkup } from './seen.js';
 

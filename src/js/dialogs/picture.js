@@ -5,8 +5,8 @@ import { S } from '../map/doc.js';
 import { mapSvg, ROLES, PICTURE } from '../map/picture.js';
 import { pageCardSize } from '../map/place.js';
 import { isApp, invoke } from '../network/bridge.js';
-import { toast } from '../frame/toast.js';
-import { openDialog, closeDialog, closeOnBackdrop } from './dialogs.js';
+import { toast } from '../base/toast.js';
+import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
 
 export const PICTURE_NAME = 'home-network';
 

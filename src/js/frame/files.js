@@ -2,7 +2,7 @@
 // program, as a download and a file chooser in the browser version.
 import { S, parseMap, adopt, flush, WARN_MS } from '../map/doc.js';
 import { isApp, invoke } from '../network/bridge.js';
-import { toast } from './toast.js';
+import { toast } from '../base/toast.js';
 
 export const FILE_NAME = 'home-network.json';
 const BAD = 'Not a valid network file';

@@ -3,8 +3,8 @@ import { sel, snapshot, save, removeNode, undo } from '../map/doc.js';
 import { render } from '../map/canvas.js';
 import { select } from '../map/edit.js';
 import { zoomIn, zoomOut, zoomReset, fitAll } from '../map/zoom.js';
-import { closeDialog, isOpen } from '../dialogs/dialogs.js';
-import { hooks } from './hooks.js';
+import { closeDialog, isOpen } from '../base/dialogs.js';
+import { hooks } from '../base/hooks.js';
 import { tidyMap } from '../map/tidy-run.js';
 
 // The dialogs: device, paste, update, Settings, Clear, picture.

@@ -2,10 +2,10 @@
 // with its link rules, its normalisation, its storage and its undo history.
 // Drawing is reached through hooks (installed at start-up), so this module
 // stays free of the DOM and can be tested on its own.
-import { sget, sset } from '../frame/storage.js';
+import { sget, sset } from '../base/storage.js';
 import { kind } from './kinds.js';
-import { hooks } from '../frame/hooks.js';
-import { toast } from '../frame/toast.js';
+import { hooks } from '../base/hooks.js';
+import { toast } from '../base/toast.js';
 
 export const SAVE_MS = 200;
 export const HIST_MAX = 60;

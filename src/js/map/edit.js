@@ -5,8 +5,8 @@ import { S, els, sel, setSel, byId, sn, snapshot, save, wouldLoop } from './doc.
 import { setBadge, cardOf } from './canvas.js';
 import { drawLinks, ctr } from './links.js';
 import { Z } from './zoom.js';
-import { toast } from '../frame/toast.js';
-import { hooks } from '../frame/hooks.js';
+import { toast } from '../base/toast.js';
+import { hooks } from '../base/hooks.js';
 import { dropFresh } from './fresh.js';
 
 const SVGNS = 'http://www.w3.org/2000/svg';

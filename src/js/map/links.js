@@ -3,9 +3,9 @@
 import { S, els, byId, linkIndex, uplink, isExplicit, snapshot, save } from './doc.js';
 import { WIRED_TYPES, WIFI_HUBS, CONN_NAME } from './kinds.js';
 import { ICONS } from './icons.js';
-import { esc } from '../frame/esc.js';
-import { toast } from '../frame/toast.js';
-import { hooks } from '../frame/hooks.js';
+import { esc } from '../base/esc.js';
+import { toast } from '../base/toast.js';
+import { hooks } from '../base/hooks.js';
 import { arrangeChildren } from './arrange.js';
 import { DOTS, syncDots } from './dots.js';
 

@@ -7,7 +7,7 @@
 import { linkIndex, uplink } from './doc.js';
 import { effConn } from './links.js';
 import { ICONS } from './icons.js';
-import { esc } from '../frame/esc.js';
+import { esc } from '../base/esc.js';
 
 export const PICTURE = { margin: 30, badge: 9, scalePng: 2 };
 // The theme's colours and faces the picture needs, by the page's own names.

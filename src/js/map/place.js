@@ -1,7 +1,7 @@
 // Where new devices go: a free spot on a lattice, or the point where a palette
 // entry was dropped.
 import { S, sn, mk, snapshot, save, setSel, DEFAULT_ROUTER } from './doc.js';
-import { hooks } from '../frame/hooks.js';
+import { hooks } from '../base/hooks.js';
 import { tidy, placeAdded, guessSize, VIEW } from './tidy.js';
 import { knownCardSize } from './links.js';
 

@@ -4,8 +4,8 @@ import { S, sn, snapshot, save } from './doc.js';
 import { tidy } from './tidy.js';
 import { pageCardSize, viewSize } from './place.js';
 import { fitAll } from './zoom.js';
-import { hooks } from '../frame/hooks.js';
-import { toast } from '../frame/toast.js';
+import { hooks } from '../base/hooks.js';
+import { toast } from '../base/toast.js';
 
 export const TIDIED = 'Tidied (Ctrl+Z to undo)';
 

@@ -1,7 +1,7 @@
 // Zooming, fitting and panning the map. The canvas keeps canvas pixels and is
 // scaled as a whole, so zooming never moves what is drawn on it.
 import { S, els } from './doc.js';
-import { sget, sset } from '../frame/storage.js';
+import { sget, sset } from '../base/storage.js';
 import { drawLinks } from './links.js';
 
 export const ZMIN = 0.1;

@@ -5,8 +5,8 @@ import { S, mk, snapshot, save } from '../map/doc.js';
 import { placeScanned, onlyDefaultRouter } from '../map/place.js';
 import { setFresh } from '../map/fresh.js';
 import { TYPES } from '../map/kinds.js';
-import { hooks } from '../frame/hooks.js';
-import { toast } from '../frame/toast.js';
+import { hooks } from '../base/hooks.js';
+import { toast } from '../base/toast.js';
 import { knownServices } from './services.js';
 
 export const addedText = (count) =>

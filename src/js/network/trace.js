@@ -3,9 +3,9 @@
 import { invoke, isApp } from './bridge.js';
 import { S, snapshot, save } from '../map/doc.js';
 import { render } from '../map/canvas.js';
-import { toast } from '../frame/toast.js';
+import { toast } from '../base/toast.js';
 import { svgi } from '../map/icons.js';
-import { openDialog, closeDialog } from '../dialogs/dialogs.js';
+import { openDialog, closeDialog } from '../base/dialogs.js';
 import { checkOne, testable } from './reach.js';
 import { importHosts, scannedText } from './hosts.js';
 import { parseArp } from './arp-paste.js';
