@@ -123,8 +123,9 @@ test('Auto trace into a fresh start: the whole map arranged, the new devices mar
   await context.close();
 });
 
-test('the picture: names with markup stay text, no secret is in it, it stands on its own, the PNG is twice the size', async () => {
-  const evil = '<img src=x onerror=alert(1)>&"\'</svg><script>alert(2)</script>';
+test('the picture: names with markup or controls stay text, no secret is in it, it stands on its own, the PNG is twice the size', async () => {
+  // Markup, and characters XML does not allow at all (a control, a lone surrogate).
+  const evil = '<img src=x onerror=alert(1)>&"\'</svg>\u0001\u000b\ud800<script>alert(2)</script>';
   const map = [
     rec('n1r', 'router', 400, 60, { on: true, ip: '10.0.0.1', pass: 'R0UTER-PASS', admin: 'ADMIN-PASS', user: 'root-user', notes: 'secret note' }),
     rec('n2p', 'pc', 200, 300, { name: evil, ip: '10.0.0.2', pass: 'PC-PASS', notes: 'another secret' }),

@@ -7,7 +7,7 @@
 import { linkIndex, uplink } from './doc.js';
 import { effConn } from './links.js';
 import { ICONS } from './icons.js';
-import { esc } from '../base/esc.js';
+import { escXml } from '../base/esc.js';
 
 export const PICTURE = { margin: 30, badge: 9, scalePng: 2 };
 // The theme's colours and faces the picture needs, by the page's own names.
@@ -76,7 +76,7 @@ export function mapSvg(nodes, theme, size) {
       const w = [...port].length * 6.6 + 12;
       lines +=
         `<rect x="${f(mx - w / 2)}" y="${f(my - 10)}" width="${f(w)}" height="20" rx="5" fill="${c('--bg-0')}" stroke="${col}"/>` +
-        `<text class="lb" x="${f(mx)}" y="${f(my + 4)}">${esc(port)}</text>`;
+        `<text class="lb" x="${f(mx)}" y="${f(my + 4)}">${escXml(port)}</text>`;
     }
   }
   let cards = '';
@@ -93,8 +93,8 @@ export function mapSvg(nodes, theme, size) {
       `<g><rect x="${f(x + 0.5)}" y="${f(y + 0.5)}" width="${f(s.w - 1)}" height="${f(s.h - 1)}" rx="${radius}" ` +
       `fill="${c('--bg-2')}" stroke="${c('--border')}"${port ? ' stroke-dasharray="4 3"' : ''}/>` +
       `<svg class="ic" x="${f(x + (s.w - icon) / 2)}" y="${f(iy)}" width="${icon}" height="${icon}" viewBox="0 0 48 48">${icons}</svg>` +
-      `<text class="nm" x="${f(x + s.w / 2)}" y="${f(nameY)}">${esc(fitText(n.name, s.w - 12, 14))}</text>` +
-      `<text class="ip" x="${f(x + s.w / 2)}" y="${f(nameY + 19)}">${esc(fitText(n.ip, s.w - 12, 12.5))}</text>`;
+      `<text class="nm" x="${f(x + s.w / 2)}" y="${f(nameY)}">${escXml(fitText(n.name, s.w - 12, 14))}</text>` +
+      `<text class="ip" x="${f(x + s.w / 2)}" y="${f(nameY + 19)}">${escXml(fitText(n.ip, s.w - 12, 12.5))}</text>`;
     if (!port) {
       const bx = x - PICTURE.badge + 11;
       const by = y - PICTURE.badge + 11;
@@ -107,7 +107,7 @@ export function mapSvg(nodes, theme, size) {
   }
   return (
     `<svg xmlns="http://www.w3.org/2000/svg" width="${W}" height="${H}" viewBox="0 0 ${W} ${H}">` +
-    `<title>Home network</title><style>${esc(style)}</style>` +
+    `<title>Home network</title><style>${escXml(style)}</style>` +
     `<rect width="${W}" height="${H}" fill="${c('--bg-0')}"/>` +
     lines +
     cards +
