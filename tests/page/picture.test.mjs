@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mapSvg } from '../../src/js/map/picture.js';
+import { mapSvg, pngScale, CANVAS_MAX } from '../../src/js/map/picture.js';
+import { pngOf, PNG_FAILED } from '../../src/js/dialogs/picture.js';
 import { mk } from '../../src/js/map/doc.js';
 
 const SIZE = (n) => (n.type === 'port' ? { w: 96, h: 82 } : { w: 136, h: 118 });
@@ -25,4 +26,50 @@ test('the picture is XML whatever a name, an address or a port holds', () => {
     // The port label is written whole; what XML allows of it stays.
     assert.equal(/<text class="lb"[^>]*>([^<]*)<\/text>/.exec(svg)?.[1], shown, what);
   }
+});
+
+test('the PNG scale: twice the picture, or less where a canvas could not hold it', () => {
+  const cases = [
+    [[800, 600], 2],
+    [[8192, 100], 2],
+    [[16384, 100], 1],
+    [[40000, 1000], 16384 / 40000],
+    [[10000, 10000], Math.sqrt((1 << 26) / 1e8)],
+    [[1e8, 200], 16384 / 1e8],
+  ];
+  for (const [[w, h], k] of cases) {
+    assert.equal(pngScale(w, h), k, `${w} x ${h}`);
+    assert.ok(w * k <= CANVAS_MAX.side && h * k <= CANVAS_MAX.side && w * k * h * k <= CANVAS_MAX.area * (1 + 1e-12));
+  }
+});
+
+// An image and a canvas as the engine gives them: the canvas answers "data:,"
+// for a picture it could not draw.
+function engine(answer) {
+  const drawn = [];
+  class Img {
+    naturalWidth = 500;
+    naturalHeight = 300;
+    set src(v) {
+      queueMicrotask(() => this.onload());
+    }
+  }
+  const doc = {
+    createElement: () => {
+      const c = { getContext: () => ({ scale() {}, drawImage() {} }), toDataURL: () => answer };
+      drawn.push(c);
+      return c;
+    },
+  };
+  return { doc, Img, drawn };
+}
+
+test('a canvas that gives an empty picture is an error with a clear text, never an empty PNG', async () => {
+  for (const answer of ['data:,', 'data:image/png;base64,', '']) {
+    const { doc, Img } = engine(answer);
+    await assert.rejects(pngOf('<svg/>', doc, Img), { message: PNG_FAILED }, JSON.stringify(answer));
+  }
+  const { doc, Img, drawn } = engine('data:image/png;base64,iVBORw0KGgo=');
+  assert.deepEqual(await pngOf('<svg/>', doc, Img), { data: 'iVBORw0KGgo=', smaller: false });
+  assert.deepEqual([drawn[0].width, drawn[0].height], [1000, 600]);
 });

@@ -10,6 +10,17 @@ import { ICONS } from './icons.js';
 import { escXml } from '../base/esc.js';
 
 export const PICTURE = { margin: 30, badge: 9, scalePng: 2 };
+// The largest canvas the PNG is drawn on. Over an engine's own limit (a side
+// of 32767 px, or 2^28 px in all, in Chromium and WebKit) a canvas draws
+// nothing and gives "data:," for its picture; this stays well inside, as a
+// canvas that large also takes a gigabyte of memory.
+export const CANVAS_MAX = { side: 16384, area: 1 << 26 };
+
+// The scale a PNG of the w × h picture is drawn at: twice its own, so its
+// text stays sharp, or as much less as keeps it within CANVAS_MAX.
+export function pngScale(w, h, max = CANVAS_MAX) {
+  return Math.min(PICTURE.scalePng, max.side / w, max.side / h, Math.sqrt(max.area / (w * h)));
+}
 // The theme's colours and faces the picture needs, by the page's own names.
 export const ROLES = ['--bg-0', '--bg-2', '--border', '--text-hi', '--text-mid', '--accent', '--accent-2', '--green', '--red', '--radius', '--font', '--mono'];
 
