@@ -201,7 +201,8 @@ test('importHosts: each rule, in its order, and the count it gives', () => {
     assert.equal(count, c.count, c.what);
     assert.deepEqual(D.S.nodes.map(view), c.want, c.what);
     assert.deepEqual(toasts, [addedText(c.count)], c.what);
-    assert.deepEqual(D.hist, [before], `${c.what}: one snapshot, taken before the merge`);
+    const changed = JSON.stringify(D.S) !== before;
+    assert.deepEqual(D.hist, changed ? [before] : [], `${c.what}: one Undo step, taken before the merge, where it changed the map`);
   }
 });
 
@@ -325,12 +326,12 @@ test('a card far out on a loaded map leaves the merge working: the new devices a
   }
 });
 
-test('an empty or missing list still takes a snapshot and says nothing was found', () => {
+test('an empty or missing list takes no Undo step and says nothing was found', () => {
   for (const hosts of [[], undefined, 'text']) {
     D.resetDoc();
     toasts.length = 0;
     assert.equal(importHosts(hosts, ''), 0);
-    assert.equal(D.hist.length, 1);
+    assert.equal(D.hist.length, 0);
     assert.deepEqual(toasts, ['No new devices found']);
   }
 });

@@ -1,5 +1,5 @@
 // Clear: empties the map after a confirmation; Undo brings it all back.
-import { S, snapshot, save, setSel } from '../map/doc.js';
+import { S, commit, setSel } from '../map/doc.js';
 import { render } from '../map/canvas.js';
 import { toast } from '../base/toast.js';
 import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
@@ -18,11 +18,10 @@ export function openClear() {
 // The map is emptied; the identifier counter and the snap flag stay.
 export function clearAll() {
   closeDialog('mClr');
-  snapshot();
-  S.nodes = [];
-  setSel(null);
-  render();
-  save();
+  commit(() => {
+    S.nodes = [];
+    setSel(null);
+  }, render);
   toast('Cleared (Ctrl+Z to undo)');
 }
 

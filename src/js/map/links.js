@@ -1,6 +1,6 @@
 // The links layer: one line per device to its uplink, wired or wireless, with
 // its port label and its connection pill.
-import { S, els, byId, linkIndex, uplink, isExplicit, snapshot, save } from './doc.js';
+import { S, els, byId, linkIndex, uplink, isExplicit, commit } from './doc.js';
 import { WIRED_TYPES, WIFI_HUBS, CONN_NAME } from './kinds.js';
 import { ICONS } from './icons.js';
 import { esc } from '../base/esc.js';
@@ -44,10 +44,9 @@ export function connToast(n) {
 export function cycleConn(id) {
   const n = byId(id);
   if (!n) return;
-  snapshot();
-  n.conn = nextConn(n.conn);
-  drawLinks();
-  save();
+  commit(() => {
+    n.conn = nextConn(n.conn);
+  }, drawLinks);
   toast(connToast(n));
 }
 
@@ -55,10 +54,9 @@ export function cycleConn(id) {
 export function resetLink(id) {
   const n = byId(id);
   if (!n) return;
-  snapshot();
-  n.parent = null;
-  drawLinks();
-  save();
+  commit(() => {
+    n.parent = null;
+  }, drawLinks);
   toast('Link reset to router');
 }
 

@@ -1,7 +1,6 @@
 // Where new devices go: a free spot on a lattice, or the point where a palette
 // entry was dropped.
-import { S, sn, mk, snapshot, save, setSel, DEFAULT_ROUTER } from './doc.js';
-import { hooks } from '../base/hooks.js';
+import { S, sn, mk, commit, setSel, DEFAULT_ROUTER } from './doc.js';
 import { tidy, placeAdded, guessSize, VIEW } from './tidy.js';
 import { knownCardSize } from './links.js';
 
@@ -30,14 +29,13 @@ export function dropPos(clientX, clientY, canvasRect, z) {
 
 // Places a new device of kind `type`, at `pos` or at a free spot, and selects it.
 export function addAt(type, pos) {
-  snapshot();
-  const p = pos ?? freeSpot();
-  const rec = mk(type, sn(p.x), sn(p.y), { on: type === 'router' });
-  S.nodes.push(rec);
-  setSel(rec.id);
-  hooks.render();
-  save();
-  return rec;
+  return commit(() => {
+    const p = pos ?? freeSpot();
+    const rec = mk(type, sn(p.x), sn(p.y), { on: type === 'router' });
+    S.nodes.push(rec);
+    setSel(rec.id);
+    return rec;
+  });
 }
 
 // Card sizes as this page draws them, for devices with or without a card.

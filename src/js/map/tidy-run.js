@@ -1,6 +1,6 @@
 // The Tidy button and the T key: the whole map arranged under its
 // connections in one step that one Undo takes back, then fitted into view.
-import { S, sn, snapshot, save } from './doc.js';
+import { S, sn, commit } from './doc.js';
 import { tidy } from './tidy.js';
 import { pageCardSize, viewSize } from './place.js';
 import { fitAll } from './zoom.js';
@@ -11,13 +11,17 @@ export const TIDIED = 'Tidied (Ctrl+Z to undo)';
 
 export function tidyMap() {
   if (S.nodes.length === 0) return;
-  snapshot();
-  for (const [n, p] of tidy(S.nodes, pageCardSize, viewSize())) {
-    n.x = Math.max(0, sn(p.x));
-    n.y = Math.max(0, sn(p.y));
-  }
-  hooks.render();
-  fitAll();
-  save();
+  commit(
+    () => {
+      for (const [n, p] of tidy(S.nodes, pageCardSize, viewSize())) {
+        n.x = Math.max(0, sn(p.x));
+        n.y = Math.max(0, sn(p.y));
+      }
+    },
+    () => {
+      hooks.render();
+      fitAll();
+    },
+  );
   toast(TIDIED);
 }
