@@ -4,7 +4,8 @@ import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
 import { hooks } from '../../src/js/base/hooks.js';
 import { importHosts, addedText, scannedText } from '../../src/js/network/hosts.js';
-import { guessSize, linksThroughCards } from '../../src/js/map/tidy.js';
+import { linksThroughCards } from '../../src/js/map/tidy.js';
+import { guessSize } from '../../src/js/map/geometry.js';
 import { isFresh } from '../../src/js/map/fresh.js';
 
 let toasts;

@@ -3,7 +3,7 @@
 // downloads it.
 import { S } from '../map/doc.js';
 import { mapSvg, ROLES, PICTURE, pngScale } from '../map/picture.js';
-import { pageCardSize } from '../map/place.js';
+import { pageCardSize } from '../map/links.js';
 import { isApp, invoke } from '../network/bridge.js';
 import { toast } from '../base/toast.js';
 import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';

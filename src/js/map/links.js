@@ -1,6 +1,7 @@
 // The links layer: one line per device to its uplink, wired or wireless, with
 // its port label and its connection pill.
 import { S, els, byId, linkIndex, uplink, isExplicit, commit } from './doc.js';
+import { guessSize, labelWidth } from './geometry.js';
 import { WIRED_TYPES, WIFI_HUBS, CONN_NAME } from './kinds.js';
 import { ICONS } from './icons.js';
 import { esc } from '../base/esc.js';
@@ -74,8 +75,6 @@ export function pillPos(a, b, w, h) {
   const t = Math.min(PILL.most, e + PILL.gap / len);
   return { x: a.x + dx * t, y: a.y + dy * t };
 }
-
-export const labelWidth = (port) => [...String(port)].length * 6.6 + 12;
 
 const f = (v) => Math.round(v * 10) / 10;
 
@@ -163,16 +162,6 @@ export function linkItems(nodes, geom) {
   return items;
 }
 
-export const linksMarkup = (nodes, geom) =>
-  linkItems(nodes, geom)
-    .map((i) => i.svg)
-    .join('');
-
-export const dotsMarkup = (nodes, geom) =>
-  linkItems(nodes, geom)
-    .map((i) => i.dots)
-    .join('');
-
 // The centre of a device's card in canvas pixels, from its laid-out,
 // unscaled size; null when the device has no card.
 export function ctr(n) {
@@ -206,6 +195,9 @@ export const cardSizeKnown = (port) => sizes.has(port ? 'port' : 'dev');
 // The size a device's card has on this page, by its kind, also for a device
 // that has no card yet; null until a card of that kind has been measured.
 export const knownCardSize = (n) => sizes.get(n.type === 'port' ? 'port' : 'dev') ?? null;
+
+// Card sizes as this page draws them, for devices with or without a card.
+export const pageCardSize = (n) => knownCardSize(n) ?? guessSize(n);
 
 // For the theme and the fonts, which change every card's size.
 export function forgetCardSizes() {

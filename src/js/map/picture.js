@@ -6,6 +6,7 @@
 // in the colours and the card sizes.
 import { linkIndex, uplink } from './doc.js';
 import { effConn } from './links.js';
+import { cardsBox, atOwnPlace, labelWidth } from './geometry.js';
 import { ICONS } from './icons.js';
 import { escXml } from '../base/esc.js';
 
@@ -38,18 +39,9 @@ export function fitText(value, width, px) {
 export function mapSvg(nodes, theme, size) {
   const c = (k) => text(theme[k]).trim();
   const m = PICTURE.margin;
-  let x0 = Infinity;
-  let y0 = Infinity;
-  let x1 = -Infinity;
-  let y1 = -Infinity;
-  for (const n of nodes) {
-    const s = size(n);
-    x0 = Math.min(x0, +n.x - PICTURE.badge);
-    y0 = Math.min(y0, +n.y - PICTURE.badge);
-    x1 = Math.max(x1, +n.x + s.w);
-    y1 = Math.max(y1, +n.y + s.h);
-  }
-  if (x0 === Infinity) x0 = y0 = x1 = y1 = 0;
+  // The status badge stands out over each card's top-left corner.
+  const b = cardsBox(atOwnPlace(nodes), size) ?? { x0: PICTURE.badge, y0: PICTURE.badge, x1: 0, y1: 0 };
+  const [x0, y0, x1, y1] = [b.x0 - PICTURE.badge, b.y0 - PICTURE.badge, b.x1, b.y1];
   const ox = m - x0;
   const oy = m - y0;
   const W = Math.ceil(x1 - x0 + 2 * m);
@@ -84,7 +76,7 @@ export function mapSvg(nodes, theme, size) {
     if (port !== '') {
       const mx = (a.x + b.x) / 2;
       const my = (a.y + b.y) / 2;
-      const w = [...port].length * 6.6 + 12;
+      const w = labelWidth(port);
       lines +=
         `<rect x="${f(mx - w / 2)}" y="${f(my - 10)}" width="${f(w)}" height="20" rx="5" fill="${c('--bg-0')}" stroke="${col}"/>` +
         `<text class="lb" x="${f(mx)}" y="${f(my + 4)}">${escXml(port)}</text>`;

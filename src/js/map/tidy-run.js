@@ -2,7 +2,8 @@
 // connections in one step that one Undo takes back, then fitted into view.
 import { S, sn, commit } from './doc.js';
 import { tidy } from './tidy.js';
-import { pageCardSize, viewSize } from './place.js';
+import { viewSize } from './place.js';
+import { pageCardSize } from './links.js';
 import { fitAll } from './zoom.js';
 import { hooks } from '../base/hooks.js';
 import { toast } from '../base/toast.js';
