@@ -6,6 +6,7 @@ import { mapSvg, ROLES, PICTURE, pngScale } from '../map/picture.js';
 import { pageCardSize } from '../map/links.js';
 import { isApp, invoke } from '../network/bridge.js';
 import { toast } from '../base/toast.js';
+import { download } from '../base/download.js';
 import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
 
 export const PICTURE_NAME = 'home-network';
@@ -48,17 +49,6 @@ export function pngOf(svg, doc = globalThis.document, Img = globalThis.Image) {
     img.onerror = () => reject(new Error('The picture could not be drawn'));
     img.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(svg);
   });
-}
-
-function download(name, blob) {
-  const url = URL.createObjectURL(blob);
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = name;
-  document.body.appendChild(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
 const bytes = (b64) => Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
