@@ -45,6 +45,16 @@ export function fitScale(b, view) {
 // A port label's width: 6.6 px a character and 6 px padding each side.
 export const labelWidth = (port) => [...String(port)].length * 6.6 + 12;
 
+// A port label on the line between the card centres a and b: its box, 20 px
+// high and centred on the line's middle, and where its text's baseline
+// starts (the text is centred on it).
+export function labelBox(a, b, port) {
+  const w = labelWidth(port);
+  const mx = (a.x + b.x) / 2;
+  const my = (a.y + b.y) / 2;
+  return { x: mx - w / 2, y: my - 10, w, h: 20, tx: mx, ty: my + 4 };
+}
+
 // Whether the segment from the origin to (ax, ay) passes through the box
 // (the slabs: the part of the segment within the box's columns and the part
 // within its rows overlap).

@@ -1,7 +1,7 @@
 // The links layer: one line per device to its uplink, wired or wireless, with
 // its port label and its connection pill.
 import { S, els, byId, linkIndex, uplink, isExplicit, commit } from './doc.js';
-import { guessSize, labelWidth } from './geometry.js';
+import { guessSize, labelBox } from './geometry.js';
 import { WIRED_TYPES, WIFI_HUBS, CONN_NAME } from './kinds.js';
 import { ICONS } from './icons.js';
 import { esc } from '../base/esc.js';
@@ -124,12 +124,10 @@ function linkMarkup(n, up, a, b, ix) {
   if (isExplicit(n, ix)) out += `<line class="hit" data-id="${id}" x1="${ax}" y1="${ay}" x2="${bx}" y2="${by}"/>`;
   const port = n.port == null ? '' : String(n.port);
   if (port !== '') {
-    const mx = (a.x + b.x) / 2;
-    const my = (a.y + b.y) / 2;
-    const w = labelWidth(port);
+    const l = labelBox(a, b, port);
     out +=
-      `<g class="lbl ${c}" data-id="${id}"><rect x="${f(mx - w / 2)}" y="${f(my - 10)}" width="${f(w)}" height="20" rx="5"/>` +
-      `<text x="${f(mx)}" y="${f(my + 4)}">${esc(port)}</text></g>`;
+      `<g class="lbl ${c}" data-id="${id}"><rect x="${f(l.x)}" y="${f(l.y)}" width="${f(l.w)}" height="${l.h}" rx="5"/>` +
+      `<text x="${f(l.tx)}" y="${f(l.ty)}">${esc(port)}</text></g>`;
   }
   const p = pillPos(a, b, a.w, a.h);
   const tip = `${n.name ?? ''}: ${CONN_NAME[kind]} (${connWhy(n, ix)}). Click to change.`;

@@ -6,7 +6,7 @@
 // in the colours and the card sizes.
 import { linkIndex, uplink } from './doc.js';
 import { effConn } from './links.js';
-import { cardsBox, atOwnPlace, labelWidth } from './geometry.js';
+import { cardsBox, atOwnPlace, labelBox } from './geometry.js';
 import { ICONS } from './icons.js';
 import { escXml } from '../base/esc.js';
 
@@ -74,12 +74,10 @@ export function mapSvg(nodes, theme, size) {
         `<line ${seg} stroke="${col}" stroke-width="3.6" stroke-linecap="round" stroke-dasharray="0.1 10"/>`;
     const port = text(n.port);
     if (port !== '') {
-      const mx = (a.x + b.x) / 2;
-      const my = (a.y + b.y) / 2;
-      const w = labelWidth(port);
+      const l = labelBox(a, b, port);
       lines +=
-        `<rect x="${f(mx - w / 2)}" y="${f(my - 10)}" width="${f(w)}" height="20" rx="5" fill="${c('--bg-0')}" stroke="${col}"/>` +
-        `<text class="lb" x="${f(mx)}" y="${f(my + 4)}">${escXml(port)}</text>`;
+        `<rect x="${f(l.x)}" y="${f(l.y)}" width="${f(l.w)}" height="${l.h}" rx="5" fill="${c('--bg-0')}" stroke="${col}"/>` +
+        `<text class="lb" x="${f(l.tx)}" y="${f(l.ty)}">${escXml(port)}</text>`;
     }
   }
   let cards = '';
