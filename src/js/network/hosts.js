@@ -1,11 +1,10 @@
 // Merging found devices (a scan's hosts or pasted neighbour-table lines) into
 // the map as the page holds it: the rules are merge.js's, this puts their
 // result in place, as one Undo step, and says what was added.
-import { S, mk, snapshot, save } from '../map/doc.js';
+import { S, mk, commit } from '../map/doc.js';
 import { placeScanned, onlyDefaultRouter } from '../map/place.js';
 import { setFresh } from '../map/fresh.js';
-import { hooks } from '../frame/hooks.js';
-import { toast } from '../frame/toast.js';
+import { toast } from '../base/toast.js';
 import { mergeScan } from './merge.js';
 
 export { hostName, mergeScan, summaryText, changedAnything } from './merge.js';
@@ -43,18 +42,16 @@ export function mergeIntoMap(hosts, { gateway = '', now = new Date(), subnet = '
 // moved to the gateway.
 export const addedCount = (s) => s.added.length + s.adopted.length;
 
-// Merges `hosts` into the document as one Undo step; returns how many devices
-// were added. `subnet`, when given, is what the scan covered.
+// Merges `hosts` into the document as one Undo step (none when nothing
+// changed), drawn and saved; returns how many devices were added. `subnet`,
+// when given, is what the scan covered.
 export function mergeHosts(hosts, gateway = '', now = new Date(), subnet = '') {
-  snapshot();
-  return addedCount(mergeIntoMap(hosts, { gateway: text(gateway), now, subnet: text(subnet) }));
+  return commit(() => addedCount(mergeIntoMap(hosts, { gateway: text(gateway), now, subnet: text(subnet) })));
 }
 
-// The merge as the user sees it: redrawn, saved and announced.
+// The merge as the user sees it: one Undo step, redrawn, saved and announced.
 export function importHosts(hosts, gateway = '', now = new Date(), subnet = '') {
   const count = mergeHosts(hosts, gateway, now, subnet);
-  hooks.render();
-  save();
   toast(addedText(count));
   return count;
 }
