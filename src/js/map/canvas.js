@@ -6,7 +6,7 @@ import { esc } from '../frame/esc.js';
 import { drawLinks, measureCards, cardSizeKnown } from './links.js';
 import { arrangeChildren } from './arrange.js';
 import { isFresh } from './fresh.js';
-import { nameCards } from './card-labels.js';
+import { nameCards, labelCard } from './card-labels.js';
 
 
 export const badgeIcon = (on) => svgi(on ? 'check' : 'cross', 'u');
@@ -107,7 +107,9 @@ function knowCardSizes(box) {
 
 export function setBadge(n) {
   const card = els.get(n.id);
-  if (card) setBadgeOf(card, n.on);
+  if (!card) return;
+  setBadgeOf(card, n.on);
+  labelCard(card, n);
 }
 
 // The card element that holds an element, if any.
