@@ -50,34 +50,27 @@ export function rowOf(n, locale) {
 
 const collator = new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
 
-// Compares two rows by a column; empty cells go last whichever the direction.
-function compare(a, b, key) {
-  if (key === 'ip') {
-    const x = ipKey(a.ip);
-    const y = ipKey(b.ip);
-    if (x !== null && y !== null) return x - y;
-    if (x !== null || y !== null) return x !== null ? -1 : 1;
-  }
-  if (key === 'seen') {
-    if (a.seenAt !== null && b.seenAt !== null) return a.seenAt - b.seenAt;
-    if (a.seenAt !== null || b.seenAt !== null) return a.seenAt !== null ? -1 : 1;
-  }
-  return collator.compare(a[key], b[key]);
+// Rows fall in groups that keep their place whichever way a column sorts:
+// cells with a value, then (for addresses) those that are not IPv4
+// addresses, then empty cells.
+function rank(r, key) {
+  if (key === 'seen') return r.seenAt === null ? 2 : 0;
+  if (r[key] === '') return 2;
+  return key === 'ip' && ipKey(r.ip) === null ? 1 : 0;
 }
 
-const blank = (r, key) => (key === 'seen' ? r.seenAt === null : r[key] === '');
+function compare(a, b, key, group) {
+  if (key === 'ip' && group === 0) return ipKey(a.ip) - ipKey(b.ip);
+  if (key === 'seen' && group === 0) return a.seenAt - b.seenAt;
+  return collator.compare(a[key], b[key]);
+}
 
 // Sorted copy; rows that compare equal keep the map's order.
 export function sortRows(rows, key, dir = 'ascending') {
   const sign = dir === 'descending' ? -1 : 1;
   return rows
-    .map((r, i) => [r, i])
-    .sort(([a, i], [b, j]) => {
-      const ea = blank(a, key);
-      const eb = blank(b, key);
-      if (ea !== eb) return ea ? 1 : -1;
-      return sign * compare(a, b, key) || i - j;
-    })
+    .map((r, i) => [r, i, rank(r, key)])
+    .sort(([a, i, ga], [b, j, gb]) => ga - gb || sign * compare(a, b, key, ga) || i - j)
     .map(([r]) => r);
 }
 

@@ -49,7 +49,9 @@ export function nearestTowards(from, cards, dir) {
     const dy = c.y - from.y;
     const along = dx * ux + dy * uy;
     const off = Math.abs(dx * uy - dy * ux);
-    if (along <= 0) continue;
+    // Only cards within about 63° of the key's way: one nearly straight
+    // below is not "left", however slightly left it lies.
+    if (along <= 0 || off > 2 * along) continue;
     const score = along + 2 * off;
     if (score < bestScore) {
       bestScore = score;
