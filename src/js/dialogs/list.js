@@ -68,7 +68,14 @@ function onSort(key) {
   // The header buttons are kept, so the focus stays on the one pressed.
 }
 
+// The header button's drawing: rows of a list, in the icons' own style.
+export const LIST_ICON =
+  '<svg class="ic u" viewBox="0 0 48 48" aria-hidden="true">' +
+  '<line x1="16" y1="12" x2="42" y2="12"/><line x1="16" y1="24" x2="42" y2="24"/><line x1="16" y1="36" x2="42" y2="36"/>' +
+  '<circle cx="7" cy="12" r="2.5"/><circle cx="7" cy="24" r="2.5"/><circle cx="7" cy="36" r="2.5"/></svg>';
+
 export function bindList() {
+  $('bList').innerHTML = LIST_ICON;
   const bg = document.createElement('div');
   bg.className = 'mbg';
   bg.id = 'mList';

@@ -17,8 +17,7 @@ export const HINT = [
   '<b>Click the red/green badge</b> to toggle status.',
   'Click a line label to edit the port.',
   '<b>Mouse wheel</b> zooms the map; drag empty space to pan. <b>+ − 0 F</b> keys zoom, reset, fit.',
-  '<b>Auto trace</b> scans your network for you.',
-  '<b>?</b> lists the keyboard shortcuts.',
+  '<b>Auto trace</b> scans your network for you. <b>?</b> lists the keyboard shortcuts.',
 ].join('<br>');
 
 export function paletteHtml() {
