@@ -1,6 +1,6 @@
 // The keyboard shortcuts, listed in a dialog that "?" opens.
 import { svgi } from '../map/icons.js';
-import { openDialog, closeDialog, closeOnBackdrop } from './dialogs.js';
+import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
 
 export const SHORTCUTS = [
   ['Map', [

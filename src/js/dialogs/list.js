@@ -2,10 +2,10 @@
 // column and filters by what is typed. A row's name opens the device's
 // dialog above the list; closing that dialog comes back to the row.
 import { S } from '../map/doc.js';
-import { esc } from '../frame/esc.js';
-import { hooks } from '../frame/hooks.js';
+import { esc } from '../base/esc.js';
+import { hooks } from '../base/hooks.js';
 import { svgi } from '../map/icons.js';
-import { openDialog, closeDialog, closeOnBackdrop, isOpen } from './dialogs.js';
+import { openDialog, closeDialog, closeOnBackdrop, isOpen } from '../base/dialogs.js';
 import { COLUMNS, rowOf, sortRows, filterRows, countText } from './list-rows.js';
 
 const $ = (id) => document.getElementById(id);

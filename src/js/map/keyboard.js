@@ -3,7 +3,7 @@
 // the nearest card that way, Shift+arrows move the card, Enter opens it, L
 // links it through another card, U takes its link back to the router,
 // Delete removes it. Cards name themselves for screen readers.
-import { S, els, sel, byId, snapshot, save, isExplicit, linkIndex, sn, GRID } from './doc.js';
+import { S, els, sel, byId, commit, isExplicit, linkIndex, sn, GRID } from './doc.js';
 import { select, linkTo } from './edit.js';
 import { drawLinks, resetLink } from './links.js';
 import { addAt } from './place.js';
@@ -11,9 +11,9 @@ import { isFresh, dropFresh } from './fresh.js';
 import { kind } from './kinds.js';
 import { nearestTowards } from './spoken.js';
 import { labelCard, focusCard, focusStop, setCardHadFocus } from './card-labels.js';
-import { hooks } from '../frame/hooks.js';
-import { announce } from '../frame/announce.js';
-import { setFocusFallback } from '../dialogs/focus.js';
+import { hooks } from '../base/hooks.js';
+import { announce } from '../base/announce.js';
+import { setFocusFallback } from '../base/focus.js';
 import { deleteSelected, isTyping, anyDialogOpen } from '../frame/keys.js';
 import { openList } from '../dialogs/list.js';
 import { openHelp } from '../dialogs/help.js';
@@ -45,14 +45,19 @@ function move(n, card, dir) {
   const x = Math.max(0, sn(+n.x + dx * MOVE_STEP));
   const y = Math.max(0, sn(+n.y + dy * MOVE_STEP));
   if (x === n.x && y === n.y) return;
-  snapshot();
-  n.x = x;
-  n.y = y;
-  if (dropFresh(n.id)) card.classList.remove('fresh');
-  card.style.left = x + 'px';
-  card.style.top = y + 'px';
-  drawLinks();
-  save();
+  // One Undo step per press; only this card and the lines are redrawn.
+  commit(
+    () => {
+      n.x = x;
+      n.y = y;
+      if (dropFresh(n.id)) card.classList.remove('fresh');
+    },
+    () => {
+      card.style.left = x + 'px';
+      card.style.top = y + 'px';
+      drawLinks();
+    },
+  );
   card.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
   announce(`${n.name ?? ''} moved to ${x}, ${y}`);
 }
