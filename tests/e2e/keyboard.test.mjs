@@ -104,6 +104,7 @@ test('the everyday path with the keyboard alone', async () => {
   await page.keyboard.press('Enter');
   await waitToast(page, 'Scanned 10.77.0.0/24: 3 devices found');
   assert.equal(await page.getAttribute('#toast', 'role'), 'status');
+  await page.waitForFunction(() => document.activeElement?.id === 'bScan');
   doc = await saved(page);
   assert.deepEqual(doc.nodes.map((n) => [n.type, n.ip]), [
     ['router', '10.77.0.1'],

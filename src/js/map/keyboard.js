@@ -201,7 +201,22 @@ function onPageKey(e) {
   e.preventDefault();
 }
 
+// Auto trace disables its button while the scan runs, which drops the focus
+// to the page; it comes back to the button when the scan is over.
+function keepScanFocus(btn) {
+  let held = false;
+  new MutationObserver(() => {
+    const at = document.activeElement;
+    if (btn.disabled) held = held || at === btn || at === document.body;
+    else if (held) {
+      held = false;
+      if (document.activeElement === document.body) btn.focus();
+    }
+  }).observe(btn, { attributes: true, attributeFilter: ['disabled'] });
+}
+
 export function bindMapKeys() {
+  keepScanFocus($('bScan'));
   document.addEventListener('keydown', onPageKey);
   const nodes = $('nodes');
   nodes.setAttribute('role', 'group');
