@@ -27,8 +27,8 @@ function scanFace(btn, busy) {
 
 // After a merge that added devices they may lie outside the part of the map
 // on screen; bring them into view.
-function merged(hosts, gateway) {
-  const added = importHosts(hosts, gateway);
+function merged(hosts, gateway, subnet = '') {
+  const added = importHosts(hosts, gateway, new Date(), subnet);
   if (added > 0) showDevices();
   return added;
 }
@@ -42,7 +42,8 @@ export async function scan() {
   try {
     const r = await invoke('scan_network');
     const hosts = Array.isArray(r?.hosts) ? r.hosts : [];
-    merged(hosts, r?.gateway ?? '');
+    // What the scan covered: a device there that it did not find is away.
+    merged(hosts, r?.gateway ?? '', typeof r?.subnet === 'string' ? r.subnet : '');
     // The scan's own message replaces the merge's at once.
     toast(scannedText(r?.subnet ?? '', hosts.length));
   } catch (e) {
