@@ -1,10 +1,10 @@
 // Start-up of the page, in its fixed order.
 import { isApp } from '../network/bridge.js';
 import { fillIcons } from '../map/icons.js';
-import { initToast } from './toast.js';
-import { setTheme, storedTheme } from './theme.js';
-import { carryOver } from './storage.js';
-import { hooks } from './hooks.js';
+import { initToast } from '../base/toast.js';
+import { setTheme, storedTheme } from '../base/theme.js';
+import { carryOver } from '../base/storage.js';
+import { hooks } from '../base/hooks.js';
 import { resetDoc, load, flush, undo } from '../map/doc.js';
 import { render } from '../map/canvas.js';
 import { drawLinks, bindLinks, forgetCardSizes } from '../map/links.js';
@@ -15,7 +15,7 @@ import { bindKeys } from './keys.js';
 import { bindClear } from '../dialogs/clear.js';
 import { bindFiles } from './files.js';
 import { startUpdates } from './update.js';
-import { startUsage } from './usage.js';
+import { startUsage } from '../network/usage.js';
 import { checkOne } from '../network/reach.js';
 import { openDev, closeDev, bindDevice } from '../dialogs/device.js';
 import { bindSettings } from '../dialogs/settings.js';
@@ -24,6 +24,11 @@ import { showDevices } from '../map/view.js';
 import { loadFresh, dropFresh } from '../map/fresh.js';
 import { tidyMap } from '../map/tidy-run.js';
 import { bindPicture } from '../dialogs/picture.js';
+import { initAnnounce } from '../base/announce.js';
+import { bindDialogFocus } from '../base/focus.js';
+import { bindMapKeys } from '../map/keyboard.js';
+import { bindList } from '../dialogs/list.js';
+import { bindHelp } from '../dialogs/help.js';
 
 function wire() {
   hooks.drawLinks = drawLinks;
@@ -52,6 +57,10 @@ function wire() {
   bindSettings();
   bindTrace();
   bindPicture();
+  bindList();
+  bindHelp();
+  bindDialogFocus();
+  bindMapKeys();
   document.getElementById('bTidy').addEventListener('click', tidyMap);
   document.getElementById('bUndo').addEventListener('click', undo);
   // Cards change size when the page's own fonts finish loading (they show in
@@ -75,6 +84,7 @@ function start() {
   document.documentElement.classList.toggle('app', isApp());
   fillIcons(document);
   initToast(document.getElementById('toast'));
+  initAnnounce();
   wire();
   carryOver();
   resetDoc();
