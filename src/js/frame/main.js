@@ -24,6 +24,7 @@ import { showDevices } from '../map/view.js';
 import { loadFresh, dropFresh } from '../map/fresh.js';
 import { tidyMap } from '../map/tidy-run.js';
 import { bindPicture } from '../dialogs/picture.js';
+import { startWatching } from '../network/watch.js';
 
 function wire() {
   hooks.drawLinks = drawLinks;
@@ -94,6 +95,7 @@ function start() {
   // The update check first, then the usage report; neither waits for the other.
   startUpdates();
   startUsage();
+  startWatching();
 }
 
 start();
