@@ -40,6 +40,8 @@ Bus& bus() {
 }
 
 std::string taken_message(GError* error) {
+    // "GDBus.Error:org.freedesktop.DBus.Error.ServiceUnknown: " says nothing to a reader.
+    if (error) g_dbus_error_strip_remote_error(error);
     std::string text = error && error->message ? error->message : "unknown failure";
     if (error) g_error_free(error);
     return text;
