@@ -2,7 +2,7 @@ import { test, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
-import { hooks } from '../../src/js/frame/hooks.js';
+import { hooks } from '../../src/js/base/hooks.js';
 import { isFresh, setFresh } from '../../src/js/map/fresh.js';
 import * as R from '../../src/js/network/watch-rules.js';
 import { applyRound, round, manualTrace, watchSetting, setWatch } from '../../src/js/network/watch.js';

@@ -1,7 +1,7 @@
 // When Auto trace first and last found a device, and since when it has been
 // online or offline, in the user's own way of writing dates, for the device
 // dialog.
-import { esc } from '../frame/esc.js';
+import { esc } from '../base/esc.js';
 
 export function when(v, locale) {
   if (typeof v !== 'string' || v === '') return '';

@@ -1,11 +1,11 @@
 // The header's Auto trace and Check all buttons, and the paste dialog that
 // stands in for the scan in the browser version.
 import { invoke, isApp } from './bridge.js';
-import { S, snapshot, save, forgetDeleted, setOnline } from '../map/doc.js';
+import { S, commit, forgetDeleted, setOnline } from '../map/doc.js';
 import { render } from '../map/canvas.js';
-import { toast } from '../frame/toast.js';
+import { toast } from '../base/toast.js';
 import { svgi } from '../map/icons.js';
-import { openDialog, closeDialog } from '../dialogs/dialogs.js';
+import { openDialog, closeDialog } from '../base/dialogs.js';
 import { checkOne, testable } from './reach.js';
 import { importHosts, scannedText } from './hosts.js';
 import { parseArp } from './arp-paste.js';
@@ -28,9 +28,8 @@ function scanFace(btn, busy) {
 }
 
 // After a merge that added devices they may lie outside the part of the map
-// on screen; bring them into view.
-// Devices the user deleted come back when found here: watching, which
-// leaves them out, takes them as known again.
+// on screen; bring them into view. Devices the user deleted come back when
+// found here, and watching, which leaves them out, takes them as known again.
 function merged(hosts, gateway, now = new Date()) {
   const before = presenceOf(S.nodes);
   const added = importHosts(hosts, gateway, now);
@@ -119,10 +118,7 @@ async function checkAllApp() {
     toast(String(e));
     return;
   }
-  snapshot();
-  const unchecked = applyAnswers(S.nodes, asked, answerMap(pairs));
-  render();
-  save();
+  const unchecked = commit(() => applyAnswers(S.nodes, asked, answerMap(pairs)), render);
   toast(checkedText(unchecked));
 }
 

@@ -4,12 +4,12 @@
 // when the map changed: one toast, one Undo step, and a notification for
 // each new device and for watched devices that stayed away.
 import { invoke, isApp } from './bridge.js';
-import { S, save, hist, dropLastStep, snapshot } from '../map/doc.js';
-import { sget, sset } from '../frame/storage.js';
-import { hooks } from '../frame/hooks.js';
-import { toast } from '../frame/toast.js';
+import { S, hist, begin, dropLastStep } from '../map/doc.js';
+import { sget, sset } from '../base/storage.js';
+import { hooks } from '../base/hooks.js';
+import { toast } from '../base/toast.js';
 import { freshIds, setFresh } from '../map/fresh.js';
-import { notify } from '../frame/notice.js';
+import { notify } from './notice.js';
 import { mergeHosts } from './hosts.js';
 import { testable, verdict } from './reach.js';
 import * as R from './watch-rules.js';
@@ -90,12 +90,13 @@ export function applyRound(hosts, subnet, gateway, now) {
   const before = R.presenceOf(S.nodes);
   const marked = freshIds();
   const depth = hist.length;
+  const end = begin();
   mergeHosts(hosts, gateway, now);
   R.markAbsent(S.nodes, hosts, subnet);
   const change = R.diffPresence(before, S.nodes);
   // The round's new devices join the marks of those not yet looked at.
   setFresh([...marked, ...change.added.map((n) => n.id)]);
-  finish(before, change, now, R.newDeviceNotices(change.added, hosts), depth);
+  finish(before, change, now, R.newDeviceNotices(change.added, hosts), depth, end);
 }
 
 // The browser version cannot scan: its round checks the devices on the map.
@@ -105,22 +106,23 @@ async function webRound(mine, now) {
   if (manual || mine !== generation) return;
   const before = R.presenceOf(S.nodes);
   const depth = hist.length;
-  snapshot();
+  const end = begin();
   asked.forEach((n, i) => {
     if (answers[i] !== null && S.nodes.includes(n)) n.on = answers[i];
   });
-  finish(before, R.diffPresence(before, S.nodes), now(), [], depth);
+  finish(before, R.diffPresence(before, S.nodes), now(), [], depth, end);
 }
 
-function finish(before, change, now, notices, depth) {
+// `end` closes the round's Undo step, taken before it changed anything;
+// `depth` is the history's length before that step.
+function finish(before, change, now, notices, depth, end) {
   R.stampPresence(before, S.nodes, now.toISOString());
   const counted = R.countMissed(missed, S.nodes, change.gone);
   missed = counted.missed;
   const summary = R.summaryText({ added: change.added.length, back: change.back.length, gone: change.gone.length });
+  end(hooks.render);
   // Noting when devices were last seen is no edit to take back.
   if (summary === '' && hist.length > depth) dropLastStep();
-  hooks.render();
-  save();
   if (summary !== '') toast(summary);
   for (const n of notices) notify(n.title, n.body);
   for (const n of counted.due) notify(R.offlineTitle(n), R.offlineBody(n));

@@ -1,8 +1,8 @@
 // Desktop notifications: through the installed program's `notify`, through
 // the browser's notifications where the user allowed them, and otherwise as
 // a toast, so the news is never lost.
-import { invoke, isApp } from '../network/bridge.js';
-import { toast } from './toast.js';
+import { invoke, isApp } from './bridge.js';
+import { toast } from '../base/toast.js';
 
 const web = () => globalThis.Notification ?? null;
 
