@@ -96,6 +96,9 @@ TEST(NoticeBus, NoServiceIsAFailureTextNotAHang) {
     const auto shown = platform::show_notification("t", "b");
     ASSERT_FALSE(shown.has_value());
     EXPECT_TRUE(shown.error().starts_with("Couldn't show a desktop notification: ")) << shown.error();
+    // The bus's own reason, without its error name.
+    EXPECT_NE(shown.error().find("org.freedesktop.Notifications"), std::string::npos) << shown.error();
+    EXPECT_EQ(shown.error().find("GDBus.Error"), std::string::npos) << shown.error();
 }
 
 }  // namespace

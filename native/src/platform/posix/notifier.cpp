@@ -70,9 +70,27 @@ void on_action(GDBusConnection*, const gchar*, const gchar*, const gchar*, const
 // there too, so clicks arrive on the thread that runs the default main
 // context (the window's).
 std::expected<GDBusConnection*, std::string> connection(Bus& b) {
+    // A bus that went away (the session's bus restarted) is joined afresh.
+    if (b.connection && g_dbus_connection_is_closed(b.connection)) {
+        g_dbus_connection_signal_unsubscribe(b.connection, b.subscription);
+        g_object_unref(b.connection);
+        b.connection = nullptr;
+        b.asked_markup = false;
+        b.markup = false;
+        b.ids.clear();
+    }
     if (b.connection) return b.connection;
+    // A connection of our own, not the process's shared one: that one ends
+    // the process when the bus closes it, and cannot be joined again.
     GError* error = nullptr;
-    GDBusConnection* c = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!address) return std::unexpected(taken_message(error));
+    GDBusConnection* c = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    g_free(address);
     if (!c) return std::unexpected(taken_message(error));
     // The sender is left open: a well-known name in a subscription is not
     // matched against the service's unique name on every GLib version. The
