@@ -94,20 +94,8 @@ const notices = () =>
         .map((l) => JSON.parse(l))
     : [];
 
-// The page counts its finished rounds through the scans it asks for; each
-// round is one scan_network call.
-const COUNT_SCANS = `
-  if (!window.__scans) {
-    window.__scans = 0;
-    const b = window.__ZEMVO__;
-    const inner = b.invoke.bind(b);
-    b.invoke = (name, args) => {
-      const p = inner(name, args);
-      if (name === 'scan_network') p.finally(() => (window.__scans += 1));
-      return p;
-    };
-  }
-  return true`;
+// When the stored map says the router was last seen: every round notes it.
+const ROUTER_SEEN = 'const d = JSON.parse(localStorage.getItem("zemvo")); return d.nodes.find((n) => n.ip === "192.0.2.1")?.lastSeen ?? false';
 
 test('a round finds the device new to the map, notifies once, and stays quiet about known devices', async (t) => {
   if (skipReason) return t.skip(skipReason);
@@ -143,7 +131,6 @@ test('a round finds the device new to the map, notifies once, and stays quiet ab
     assert.deepEqual(face, [true, '0.05', '{"on":true,"minutes":0.05}']);
     await shoot('watch-settings');
     await s.exec('document.getElementById("setClose").click(); return true');
-    await s.exec(COUNT_SCANS);
 
     const toast = await until(
       s,
@@ -157,8 +144,10 @@ test('a round finds the device new to the map, notifies once, and stays quiet ab
     assert.equal(await s.exec(`return document.querySelector('#nodes .node[data-id="${tv.id}"]').classList.contains('fresh')`), true, 'marked new');
 
     // Three more rounds find only known devices.
-    const after = await s.exec('return window.__scans');
-    await until(s, `return window.__scans >= ${after + 3}`, 'three more rounds', 120000);
+    let seen = await s.exec(ROUTER_SEEN);
+    for (let i = 0; i < 3; i++) {
+      seen = await until(s, `const v = (() => { ${ROUTER_SEEN} })(); return v !== ${JSON.stringify(seen)} && v`, `round ${i + 2}`, 120000);
+    }
     const got = notices();
     t.diagnostic(`the stand-in received: ${JSON.stringify(got)}`);
     assert.equal(got.length, 1, 'exactly one notification in all rounds');
