@@ -89,23 +89,6 @@ test('summaryText: singular and plural, zero parts left out', () => {
   for (const [counts, text] of cases) assert.equal(R.summaryText(counts), text, JSON.stringify(counts));
 });
 
-test('inSubnet: the scanned /24 and nothing else', () => {
-  const inside = R.inSubnet('192.168.1.0/24');
-  const cases = [
-    ['192.168.1.0', true],
-    ['192.168.1.254', true],
-    [' 192.168.1.20 ', true],
-    ['192.168.2.20', false],
-    ['192.168.1.256', false],
-    ['192.168.1', false],
-    ['', false],
-    ['host.lan', false],
-  ];
-  for (const [ip, want] of cases) assert.equal(inside(ip), want, ip);
-  assert.equal(R.inSubnet('')('192.168.1.20'), false);
-  assert.equal(R.inSubnet('10.0.0.0/8')('10.200.3.4'), true);
-});
-
 test('newDeviceBody: name, maker in brackets only when known and not the name, address', () => {
   const cases = [
     [{ name: 'kitchen-cam', ip: '192.168.1.44' }, { vendor: 'Espressif' }, 'kitchen-cam (Espressif) at 192.168.1.44'],

@@ -24,6 +24,11 @@ import { showDevices } from '../map/view.js';
 import { loadFresh, dropFresh } from '../map/fresh.js';
 import { tidyMap } from '../map/tidy-run.js';
 import { bindPicture } from '../dialogs/picture.js';
+import { initAnnounce } from '../base/announce.js';
+import { bindDialogFocus } from '../base/focus.js';
+import { bindMapKeys } from '../map/keyboard.js';
+import { bindList } from '../dialogs/list.js';
+import { bindHelp } from '../dialogs/help.js';
 import { startWatching } from '../network/watch.js';
 
 function wire() {
@@ -53,6 +58,10 @@ function wire() {
   bindSettings();
   bindTrace();
   bindPicture();
+  bindList();
+  bindHelp();
+  bindDialogFocus();
+  bindMapKeys();
   document.getElementById('bTidy').addEventListener('click', tidyMap);
   document.getElementById('bUndo').addEventListener('click', undo);
   // Cards change size when the page's own fonts finish loading (they show in
@@ -76,6 +85,7 @@ function start() {
   document.documentElement.classList.toggle('app', isApp());
   fillIcons(document);
   initToast(document.getElementById('toast'));
+  initAnnounce();
   wire();
   carryOver();
   resetDoc();

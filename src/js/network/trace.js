@@ -30,9 +30,10 @@ function scanFace(btn, busy) {
 // After a merge that added devices they may lie outside the part of the map
 // on screen; bring them into view. Devices the user deleted come back when
 // found here, and watching, which leaves them out, takes them as known again.
-function merged(hosts, gateway, now = new Date()) {
+function merged(hosts, gateway, subnet = '') {
+  const now = new Date();
   const before = presenceOf(S.nodes);
-  const added = importHosts(hosts, gateway, now);
+  const added = importHosts(hosts, gateway, now, subnet);
   forgetDeleted(hosts.map((h) => macKey(h?.mac)).filter((m) => m !== ''));
   stampPresence(before, S.nodes, now.toISOString());
   if (added > 0) showDevices();
@@ -49,7 +50,8 @@ export async function scan() {
   try {
     const r = await invoke('scan_network');
     const hosts = Array.isArray(r?.hosts) ? r.hosts : [];
-    merged(hosts, r?.gateway ?? '');
+    // What the scan covered: a device there that it did not find is away.
+    merged(hosts, r?.gateway ?? '', typeof r?.subnet === 'string' ? r.subnet : '');
     // The scan's own message replaces the merge's at once.
     toast(scannedText(r?.subnet ?? '', hosts.length));
   } catch (e) {

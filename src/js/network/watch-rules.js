@@ -1,5 +1,6 @@
 // The rules of watching the network, free of the page: the stored setting,
 // what a round changed, and the words that tell the user.
+import { macKey } from './identity.js';
 
 export const WATCH_KEY = '-watch';
 export const WATCH_CHOICES = [5, 15, 60];
@@ -55,47 +56,7 @@ export function diffPresence(before, nodes) {
   return { added, back, gone };
 }
 
-// Hardware addresses are written with colons or dashes, in either case.
-export const macKey = (mac) => text(mac).trim().toLowerCase().replace(/-/g, ':');
-
-// "192.168.1.0/24" → test of an address; nothing matches an unreadable subnet.
-export function inSubnet(subnet) {
-  const m = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})\/(\d{1,2})$/.exec(text(subnet).trim());
-  const num = (parts) => parts.reduce((a, p) => a * 256 + Number(p), 0);
-  if (!m || m.slice(1, 5).some((p) => Number(p) > 255) || Number(m[5]) > 32) return () => false;
-  const bits = Number(m[5]);
-  const size = 2 ** (32 - bits);
-  const base = num(m.slice(1, 5)) - (num(m.slice(1, 5)) % size);
-  return (ip) => {
-    const a = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/.exec(text(ip).trim());
-    if (!a || a.slice(1).some((p) => Number(p) > 255)) return false;
-    const v = num(a.slice(1));
-    return v >= base && v < base + size;
-  };
-}
-
-// A round hears only from devices that are there: a known device in the
-// scanned subnet that the scan did not find answering is offline now. Free
-// ports and devices outside the subnet are left as they are. Returns the
-// devices it turned off.
-export function markAbsent(nodes, hosts, subnet) {
-  const inside = inSubnet(subnet);
-  const ips = new Set();
-  const macs = new Set();
-  for (const h of hosts) {
-    if (h == null || h.online === false) continue;
-    if (typeof h.ip === 'string') ips.add(h.ip.trim());
-    if (macKey(h.mac) !== '') macs.add(macKey(h.mac));
-  }
-  const off = [];
-  for (const n of nodes) {
-    if (n.type === 'port' || n.on !== true || !inside(n.ip)) continue;
-    if (ips.has(text(n.ip).trim()) || (macKey(n.mac) !== '' && macs.has(macKey(n.mac)))) continue;
-    n.on = false;
-    off.push(n);
-  }
-  return off;
-}
+export { macKey };
 
 // The hosts a round may merge: a device the user deleted stays deleted until
 // Auto trace is pressed by hand.

@@ -10,7 +10,7 @@ import { hooks } from '../base/hooks.js';
 import { toast } from '../base/toast.js';
 import { freshIds, setFresh } from '../map/fresh.js';
 import { notify } from './notice.js';
-import { mergeHosts } from './hosts.js';
+import { mergeIntoMap } from './hosts.js';
 import { testable, verdict } from './reach.js';
 import * as R from './watch-rules.js';
 
@@ -91,8 +91,8 @@ export function applyRound(hosts, subnet, gateway, now) {
   const marked = freshIds();
   const depth = hist.length;
   const end = begin();
-  mergeHosts(hosts, gateway, now);
-  R.markAbsent(S.nodes, hosts, subnet);
+  // The merge also marks away the devices in the subnet that the scan did not find.
+  mergeIntoMap(hosts, { gateway, now, subnet });
   const change = R.diffPresence(before, S.nodes);
   // The round's new devices join the marks of those not yet looked at.
   setFresh([...marked, ...change.added.map((n) => n.id)]);
