@@ -1,5 +1,6 @@
 #include "shell/shell.hpp"
 
+#include "platform/notifier.hpp"
 #include "shell/app_identity.hpp"
 #include "shell/bridge_glue.hpp"
 #include "shell/embedded_page.hpp"
@@ -153,6 +154,16 @@ std::expected<void, std::string> run(const Dispatcher& dispatcher, RenderingPath
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     Closing closing{window, view};
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), &closing);
+    // A click on one of the program's notifications brings the window back,
+    // from behind other windows or from being minimised. The window lives
+    // until the process ends, which the handler cannot outlive.
+    platform::on_notification_clicked([window] {
+        gtk_window_deiconify(GTK_WINDOW(window));
+        gtk_window_present(GTK_WINDOW(window));
+    });
+    g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) {
+                         platform::on_notification_clicked({});
+                     }), nullptr);
 
 #if ZEMVO_AUTOMATION
     webkit_web_context_set_automation_allowed(context, TRUE);

@@ -6,6 +6,8 @@ import { linkIndex } from '../map/doc.js';
 import { effConn, connWhy } from '../map/links.js';
 import { knownServices } from '../network/services.js';
 
+export const WATCH_OFF = 'Tell me when it goes offline';
+
 export const VIA_AUTO = '@auto';
 export const VIA_WIFI = '@wifi';
 export const VIA_CABLE = '@cable';

@@ -3,7 +3,7 @@
 // wake, check, delete). Edits apply to the record at once; the snapshot taken
 // at opening lets one Undo take back the lot, and is taken back at closing
 // when nothing changed.
-import { S, byId, begin, save, removeNode, setSel, wouldLoop } from '../map/doc.js';
+import { S, byId, begin, save, removeNode, setSel, wouldLoop, setOnline } from '../map/doc.js';
 import { render, setBadge } from '../map/canvas.js';
 import { drawLinks } from '../map/links.js';
 import { svgi } from '../map/icons.js';
@@ -71,6 +71,7 @@ export function devMarkup(n, nodes, { app = isApp(), https = brSet().https } = {
     rows +
     `<div class="row"><label for="fVia">Connected via</label><select id="fVia"${router ? ' disabled' : ''}>${via}</select></div>` +
     '<div class="row"><label for="fOn">Online</label><select id="fOn"><option value="yes">Yes</option><option value="no">No</option></select></div>' +
+    `<label class="chk line"><input type="checkbox" id="fWatch"${n.watchOff === true ? ' checked' : ''}>${T.WATCH_OFF}</label>` +
     '<div id="connNote"></div>' +
     seenMarkup(n) +
     port +
@@ -223,7 +224,7 @@ async function doPing(btn) {
     const line = T.pingLine(addr, await invoke('ping_device', { ip: addr }));
     show(c, line.text, line.cls);
     if (line.on !== undefined) {
-      c.n.on = line.on;
+      setOnline(c.n, line.on);
       setBadge(c.n);
       drawLinks();
       if (cur === c) {
@@ -284,11 +285,18 @@ function onVia(list) {
 
 function onOnline(list) {
   const n = cur.n;
-  n.on = list.value === 'yes';
+  setOnline(n, list.value === 'yes');
   setBadge(n);
   drawLinks();
   save();
   updNote();
+}
+
+// Stored only while on, so maps that never use it keep their shape.
+function onWatch(box) {
+  if (box.checked) cur.n.watchOff = true;
+  else delete cur.n.watchOff;
+  save();
 }
 
 const ACTIONS = {
@@ -317,6 +325,7 @@ export function bindDevice() {
     if (!cur) return;
     if (e.target.id === 'fVia') onVia(e.target);
     else if (e.target.id === 'fOn') onOnline(e.target);
+    else if (e.target.id === 'fWatch') onWatch(e.target);
     // An address change is committed on leaving the field or on Enter.
     else if (e.target.dataset?.k === 'ip') check(cur);
   });

@@ -1,5 +1,6 @@
-// When Auto trace first and last found a device, in the user's own way of
-// writing dates, for the device dialog.
+// When Auto trace first and last found a device, and since when it has been
+// online or offline, in the user's own way of writing dates, for the device
+// dialog.
 import { esc } from '../base/esc.js';
 
 export function when(v, locale) {
@@ -12,8 +13,11 @@ export function when(v, locale) {
 export function seenText(n, locale) {
   const first = when(n.firstSeen, locale);
   const last = when(n.lastSeen, locale);
-  if (!first && !last) return '';
-  return `First seen ${first || 'unknown'}, last seen ${last || 'unknown'}`;
+  const since = when(n.since, locale);
+  const state = since ? `${n.on === true ? 'Online' : 'Offline'} since ${since}` : '';
+  if (!first && !last) return state;
+  const seen = `First seen ${first || 'unknown'}, last seen ${last || 'unknown'}`;
+  return state ? `${seen}. ${state}` : seen;
 }
 
 export function seenMarkup(n, locale) {

@@ -6,6 +6,9 @@ import { setTheme } from '../base/theme.js';
 import { statsOn, installId, sendPing, STATS_KEY } from '../network/usage.js';
 import { copy } from './copy.js';
 import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
+import { watchSetting, setWatch } from '../network/watch.js';
+import { WATCH_CHOICES } from '../network/watch-rules.js';
+import { askNotices } from '../network/notice.js';
 
 export const BROWSERS = ['default', 'chrome', 'edge', 'firefox'];
 
@@ -49,7 +52,25 @@ export function openSettings() {
   $('setHttps').checked = https;
   $('setStats').checked = statsOn();
   $('setId').value = installId() ?? '';
+  showWatch();
   openDialog('mSet');
+}
+
+// A stored length that is not one of the choices (a test's short rounds)
+// is shown as it is rather than turned into one.
+function showWatch() {
+  const { on, minutes } = watchSetting();
+  const list = $('setWatchMin');
+  list.querySelector('option[data-own]')?.remove();
+  if (!WATCH_CHOICES.includes(minutes)) {
+    const own = document.createElement('option');
+    own.value = String(minutes);
+    own.textContent = `${minutes} minutes`;
+    own.dataset.own = '1';
+    list.append(own);
+  }
+  list.value = String(minutes);
+  $('setWatch').checked = on;
 }
 
 export function closeSettings() {
@@ -71,6 +92,11 @@ export function bindSettings() {
     sset(STATS, e.target.checked ? 'on' : 'off');
     if (e.target.checked) sendPing('start');
   });
+  $('setWatch').addEventListener('change', (e) => {
+    setWatch({ ...watchSetting(), on: e.target.checked });
+    if (e.target.checked) askNotices();
+  });
+  $('setWatchMin').addEventListener('change', (e) => setWatch({ ...watchSetting(), minutes: Number(e.target.value) }));
   $('setIdCp').addEventListener('click', (e) => copy($('setId').value, e.currentTarget));
   $('setClose').addEventListener('click', closeSettings);
   closeOnBackdrop('mSet');

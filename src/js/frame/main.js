@@ -29,6 +29,7 @@ import { bindDialogFocus } from '../base/focus.js';
 import { bindMapKeys } from '../map/keyboard.js';
 import { bindList } from '../dialogs/list.js';
 import { bindHelp } from '../dialogs/help.js';
+import { startWatching } from '../network/watch.js';
 
 function wire() {
   hooks.drawLinks = drawLinks;
@@ -109,6 +110,7 @@ function start() {
   // The update check first, then the usage report; neither waits for the other.
   startUpdates();
   startUsage();
+  startWatching();
   performance.mark?.('zemvo-started');
 }
 

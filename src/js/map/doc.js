@@ -195,6 +195,11 @@ export function coord(v) {
 // Normalisation after the start-up read and after every Load.
 export function fixNodes(doc = S) {
   fixSeq(doc);
+  if (doc.deleted !== undefined) {
+    const list = Array.isArray(doc.deleted) ? doc.deleted.filter((m) => typeof m === 'string').map(hwKey) : [];
+    if (list.length > 0) doc.deleted = list.filter((m) => m !== '').slice(-DELETED_MAX);
+    else delete doc.deleted;
+  }
   uniqueIds(doc);
   for (const n of doc.nodes) {
     n.x = coord(n.x);
@@ -351,10 +356,48 @@ export function adopt(doc) {
   });
 }
 
+// The hardware addresses of devices the user deleted, kept in the document
+// (so Undo, Export and Load carry them) for watching, which must not put a
+// deleted device back. Only the latest are kept.
+export const DELETED_MAX = 500;
+const hwKey = (mac) => (mac == null ? '' : String(mac)).trim().toLowerCase().replace(/-/g, ':');
+
+export function forgetDeleted(macs, doc = S) {
+  if (!Array.isArray(doc.deleted)) return;
+  const found = new Set([...macs].map(hwKey));
+  doc.deleted = doc.deleted.filter((m) => !found.has(m));
+  if (doc.deleted.length === 0) delete doc.deleted;
+}
+
+function rememberDeleted(n, doc = S) {
+  const mac = hwKey(n.mac);
+  if (mac === '') return;
+  const list = Array.isArray(doc.deleted) ? doc.deleted.filter((m) => m !== mac) : [];
+  list.push(mac);
+  doc.deleted = list.slice(-DELETED_MAX);
+}
+
+// Whether a device answers, and since when: the time moves only when the
+// answer does.
+export function setOnline(n, on, now = new Date()) {
+  const v = on === true;
+  if (n.on === v) return;
+  n.on = v;
+  n.since = now.toISOString();
+}
+
+// Takes back the newest undo step and leaves the map as it is: for a change
+// that is no edit to take back (a quiet round that only noted when devices
+// were last seen).
+export function dropLastStep() {
+  hist.pop();
+}
+
 // Removes a device; devices linked through it fall back to the router.
 export function removeNode(id) {
   const i = S.nodes.findIndex((n) => n.id === id);
   if (i < 0) return false;
+  rememberDeleted(S.nodes[i]);
   S.nodes.splice(i, 1);
   for (const n of S.nodes) if (n.parent === id) n.parent = null;
   return true;

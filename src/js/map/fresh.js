@@ -21,6 +21,8 @@ const keep = () => sset(FRESH_KEY, JSON.stringify([...fresh]));
 
 export const isFresh = (id) => fresh.has(id);
 
+export const freshIds = () => [...fresh];
+
 // A scan's additions replace the last scan's.
 export function setFresh(ids) {
   fresh = new Set(ids);

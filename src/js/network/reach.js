@@ -1,7 +1,7 @@
 // Whether a device answers. The installed program asks its native probe; the
 // browser version can only time a web request whose answer it may not read.
 import { invoke, isApp } from './bridge.js';
-import { save } from '../map/doc.js';
+import { save, setOnline } from '../map/doc.js';
 import { setBadge } from '../map/canvas.js';
 import { drawLinks } from '../map/links.js';
 
@@ -76,7 +76,7 @@ export async function checkOne(n) {
   // The address was changed again while this one was tested: the newer
   // check decides. A probe that could not run leaves the status as it was.
   if (on === null || String(n.ip ?? '').trim() !== ip) return;
-  n.on = on;
+  setOnline(n, on);
   setBadge(n);
   drawLinks();
   save();

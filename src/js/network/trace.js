@@ -1,7 +1,7 @@
 // The header's Auto trace and Check all buttons, and the paste dialog that
 // stands in for the scan in the browser version.
 import { invoke, isApp } from './bridge.js';
-import { S, commit } from '../map/doc.js';
+import { S, commit, forgetDeleted, setOnline } from '../map/doc.js';
 import { render } from '../map/canvas.js';
 import { toast } from '../base/toast.js';
 import { svgi } from '../map/icons.js';
@@ -10,6 +10,8 @@ import { checkOne, testable } from './reach.js';
 import { importHosts, scannedText } from './hosts.js';
 import { parseArp } from './arp-paste.js';
 import { showDevices } from '../map/view.js';
+import { manualTrace } from './watch.js';
+import { presenceOf, stampPresence, macKey } from './watch-rules.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -26,9 +28,14 @@ function scanFace(btn, busy) {
 }
 
 // After a merge that added devices they may lie outside the part of the map
-// on screen; bring them into view.
+// on screen; bring them into view. Devices the user deleted come back when
+// found here, and watching, which leaves them out, takes them as known again.
 function merged(hosts, gateway, subnet = '') {
-  const added = importHosts(hosts, gateway, new Date(), subnet);
+  const now = new Date();
+  const before = presenceOf(S.nodes);
+  const added = importHosts(hosts, gateway, now, subnet);
+  forgetDeleted(hosts.map((h) => macKey(h?.mac)).filter((m) => m !== ''));
+  stampPresence(before, S.nodes, now.toISOString());
   if (added > 0) showDevices();
   return added;
 }
@@ -38,6 +45,7 @@ function merged(hosts, gateway, subnet = '') {
 export async function scan() {
   const btn = $('bScan');
   scanFace(btn, true);
+  manualTrace(true);
   toast(SCAN_TOAST);
   try {
     const r = await invoke('scan_network');
@@ -49,6 +57,7 @@ export async function scan() {
   } catch (e) {
     toast(String(e));
   } finally {
+    manualTrace(false);
     scanFace(btn, false);
   }
 }
@@ -95,7 +104,7 @@ export function applyAnswers(nodes, asked, answers) {
     if (!testable(n)) continue;
     const ip = String(n.ip).trim();
     if (!asked.has(ip)) continue;
-    if (answers.has(ip)) n.on = answers.get(ip);
+    if (answers.has(ip)) setOnline(n, answers.get(ip));
     else unchecked += 1;
   }
   return unchecked;

@@ -1,0 +1,148 @@
+// The rules of watching the network, free of the page: the stored setting,
+// what a round changed, and the words that tell the user.
+import { macKey } from './identity.js';
+
+export const WATCH_KEY = '-watch';
+export const WATCH_CHOICES = [5, 15, 60];
+export const DEFAULT_WATCH = Object.freeze({ on: false, minutes: 15 });
+// Short rounds are for tests; a day is the longest wait that still watches.
+export const MIN_MINUTES = 0.05;
+export const MAX_MINUTES = 1440;
+
+// The stored setting, from its text: anything unreadable is the default, and
+// minutes outside the range keep the default length.
+export function readWatch(text) {
+  let v = null;
+  try {
+    v = JSON.parse(text ?? 'null');
+  } catch {
+    /* unreadable: the default */
+  }
+  if (v === null || typeof v !== 'object' || Array.isArray(v)) return { ...DEFAULT_WATCH };
+  const m = v.minutes;
+  const minutes = typeof m === 'number' && m >= MIN_MINUTES && m <= MAX_MINUTES ? m : DEFAULT_WATCH.minutes;
+  return { on: v.on === true, minutes };
+}
+
+export const watchText = (w) => JSON.stringify({ on: w.on === true, minutes: w.minutes });
+
+const text = (v) => (v == null ? '' : String(v));
+const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+
+// "2 new devices, 1 back online, 3 gone"; empty when nothing changed.
+export function summaryText({ added = 0, back = 0, gone = 0 }) {
+  const parts = [];
+  if (added > 0) parts.push(plural(added, 'new device', 'new devices'));
+  if (back > 0) parts.push(`${back} back online`);
+  if (gone > 0) parts.push(`${gone} gone`);
+  return parts.join(', ');
+}
+
+// What the map held before a merge, enough to tell what the merge changed.
+export const presenceOf = (nodes) => new Map(nodes.map((n) => [n.id, n.on === true]));
+
+// Devices added, come back and gone between `before` (presenceOf) and the
+// records after the merge. A device is matched by its identifier, so the
+// diff holds whichever way the merge matched hosts to devices.
+export function diffPresence(before, nodes) {
+  const added = [];
+  const back = [];
+  const gone = [];
+  for (const n of nodes) {
+    if (!before.has(n.id)) added.push(n);
+    else if (!before.get(n.id) && n.on === true) back.push(n);
+    else if (before.get(n.id) && n.on !== true) gone.push(n);
+  }
+  return { added, back, gone };
+}
+
+export { macKey };
+
+// The hosts a round may merge: a device the user deleted stays deleted until
+// Auto trace is pressed by hand.
+export function withoutDeleted(hosts, deleted) {
+  const gone = new Set(Array.isArray(deleted) ? deleted.map(macKey) : []);
+  return hosts.filter((h) => h == null || macKey(h.mac) === '' || !gone.has(macKey(h.mac)));
+}
+
+// Every device whose presence a merge changed, and every device it added,
+// gets the time; the dialog shows it as "Online since" / "Offline since".
+export function stampPresence(before, nodes, at) {
+  for (const n of nodes) {
+    const was = before.get(n.id);
+    if (was === undefined || was !== (n.on === true)) n.since = at;
+  }
+}
+
+// How the notification names a device: its name, the maker in brackets when
+// one is known and is not the name itself (a device without a host name is
+// named after its maker), and its address.
+export function newDeviceBody(n, host = null) {
+  const name = text(n.name).trim() || 'A device';
+  const maker = (text(host?.vendor).trim() || makerOf(n)).trim();
+  const ip = text(n.ip).trim();
+  const who = maker && maker !== name ? `${name} (${maker})` : name;
+  return ip ? `${who} at ${ip}` : who;
+}
+
+// The maker a scan wrote into a new device's comments ("Vendor: …").
+export function makerOf(n) {
+  const m = /^Vendor: (.*)$/m.exec(text(n.notes));
+  return m ? m[1] : '';
+}
+
+export const NEW_TITLE = 'New device on your network';
+export const MANY_NEW = 3;
+
+// The host a new device came from, matched by hardware address, else by address.
+export function hostFor(n, hosts) {
+  const mac = macKey(n.mac);
+  const ip = text(n.ip).trim();
+  return (
+    hosts.find((h) => h != null && mac !== '' && macKey(h.mac) === mac) ??
+    hosts.find((h) => h != null && typeof h.ip === 'string' && h.ip.trim() === ip) ??
+    null
+  );
+}
+
+// The notifications for one round's new devices: one each, or one for the
+// lot when a round finds many (the first round on an empty map finds all).
+export function newDeviceNotices(added, hosts = []) {
+  if (added.length === 0) return [];
+  if (added.length <= MANY_NEW) {
+    return added.map((n) => ({ title: NEW_TITLE, body: newDeviceBody(n, hostFor(n, hosts)) }));
+  }
+  const names = added.slice(0, MANY_NEW).map((n) => text(n.name).trim() || 'a device');
+  return [
+    {
+      title: `${added.length} new devices on your network`,
+      body: `${names.join(', ')} and ${plural(added.length - MANY_NEW, 'other', 'others')}`,
+    },
+  ];
+}
+
+export const offlineTitle = (n) => `${text(n.name).trim() || 'A device'} went offline`;
+
+// Rounds in a row each device was missing. A device is counted from the
+// round that found it gone (a device already offline when watching began is
+// not counted); on the second round in a row the notice is due, once per
+// absence, for devices the user asked about. Returns the devices due and the
+// new counts.
+export function countMissed(missed, nodes, gone) {
+  const next = new Map();
+  const due = [];
+  const goneIds = new Set(gone.map((n) => n.id));
+  for (const n of nodes) {
+    if (n.on === true) continue;
+    const was = missed.get(n.id) ?? 0;
+    const count = goneIds.has(n.id) ? 1 : was > 0 ? was + 1 : 0;
+    if (count > 0) next.set(n.id, count);
+    if (count === 2 && n.watchOff === true) due.push(n);
+  }
+  return { missed: next, due };
+}
+
+export const offlineBody = (n) => {
+  const ip = text(n.ip).trim();
+  return ip ? `No answer at ${ip} in two rounds in a row` : 'No answer in two rounds in a row';
+};

@@ -1,0 +1,161 @@
+// Watching the network in the real program on the fake home network of
+// tests/netns, with a stand-in for the desktop's notification service on a
+// private session bus (tests/notices): a device new to the map gives exactly
+// one notification, and rounds that find only known devices give none.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { ROOT, BUILD } from './browser.mjs';
+import { newSession } from './webdriver.mjs';
+import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO } from './netns-app.mjs';
+
+const BINARY = path.join(BUILD, 'zemvo-automation');
+const STAND_IN = path.join(BUILD, 'zemvo-notice-stand-in');
+const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
+const ID = `wa${process.pid}`;
+const ns = (role) => `zemvo-${ID}-${role}`;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let skipReason = appMissing() || (existsSync(STAND_IN) ? false : `${STAND_IN} is not built`);
+let home;
+let networkUp = false;
+let driver;
+let record;
+const children = [];
+
+// A line-reading child: resolves with the first line it prints.
+function startChild(cmd, args, env) {
+  const p = spawn(cmd, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  children.push(p);
+  return new Promise((resolve, reject) => {
+    let out = '';
+    let err = '';
+    p.stderr.on('data', (d) => (err += d));
+    p.stdout.on('data', (d) => {
+      out += d;
+      const nl = out.indexOf('\n');
+      if (nl >= 0) resolve(out.slice(0, nl));
+    });
+    p.on('exit', (code) => reject(new Error(`${cmd} exited (${code}): ${err}`)));
+  });
+}
+
+before(async () => {
+  if (skipReason) return;
+  const why = netnsUp(ID, SLOW_ECHO);
+  if (why) {
+    skipReason = why;
+    return;
+  }
+  networkUp = true;
+  home = mkdtempSync(path.join(tmpdir(), 'zemvo-watch-'));
+  record = path.join(home, 'notices.jsonl');
+  // The bus's socket is a file, which the scanning host's namespace sees too.
+  const bus = await startChild('dbus-daemon', ['--nofork', '--print-address=1', `--config-file=${path.join(ROOT, 'tests', 'notices', 'bus.conf')}`], process.env);
+  const busEnv = { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.trim() };
+  assert.equal(await startChild(STAND_IN, [record], busEnv), 'ready');
+  const env = {
+    ...busEnv,
+    HOME: home,
+    XDG_CONFIG_HOME: path.join(home, 'config'),
+    XDG_DATA_HOME: path.join(home, 'data'),
+    XDG_CACHE_HOME: path.join(home, 'cache'),
+    MESA_SHADER_CACHE_DISABLE: 'true',
+    NO_AT_BRIDGE: '1',
+  };
+  driver = await startDriverIn(ns('host'), env, home);
+});
+
+after(async () => {
+  await driver?.stop();
+  for (const p of children) if (p.exitCode === null) p.kill('SIGTERM');
+  if (networkUp) netnsDown(ID);
+  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 });
+});
+
+async function until(s, script, what, ms = 90000) {
+  for (let waited = 0; waited < ms; waited += 200) {
+    // A script sent while the page reloads may fail; the next try reaches the new page.
+    const v = await s.exec(script).catch(() => null);
+    if (v) return v;
+    await sleep(200);
+  }
+  throw new Error(`gave up waiting for ${what}`);
+}
+
+const notices = () =>
+  existsSync(record)
+    ? readFileSync(record, 'utf8')
+        .split('\n')
+        .filter(Boolean)
+        .map((l) => JSON.parse(l))
+    : [];
+
+// When the stored map says the router was last seen: every round notes it.
+const ROUTER_SEEN = 'const d = JSON.parse(localStorage.getItem("zemvo")); return d.nodes.find((n) => n.ip === "192.0.2.1")?.lastSeen ?? false';
+
+test('a round finds the device new to the map, notifies once, and stays quiet about known devices', async (t) => {
+  if (skipReason) return t.skip(skipReason);
+  const s = await newSession(driver, BINARY);
+  mkdirSync(SHOTS, { recursive: true });
+  const shoot = async (name) => {
+    const file = path.join(SHOTS, `${name}.png`);
+    writeFileSync(file, Buffer.from(await s.screenshot(), 'base64'));
+    t.diagnostic(`screenshot: ${file}`);
+  };
+  try {
+    // Auto trace by hand first: the map then knows every device.
+    await s.exec('document.getElementById("bScan").click()');
+    await until(s, 'const t = document.getElementById("toast").textContent; return t.startsWith("Scanned ") && t', 'the scan');
+    const traced = await until(s, 'const t = localStorage.getItem("zemvo"); return t && JSON.parse(t).nodes.length === 15 && t', 'the stored map');
+    // The TV is taken off the map as if it had never been there (not
+    // deleted, which watching would respect), and rounds of three seconds
+    // are stored off; the page starts again from storage.
+    const doc = JSON.parse(traced);
+    doc.nodes = doc.nodes.filter((n) => n.ip !== '192.0.2.150');
+    await s.exec('localStorage.setItem("zemvo", arguments[0]); localStorage.setItem("zemvo-watch", arguments[1]); location.reload(); return true', [
+      JSON.stringify(doc),
+      JSON.stringify({ on: false, minutes: 0.05 }),
+    ]);
+    await sleep(1000);
+    await until(s, 'return document.readyState === "complete" && document.querySelectorAll("#nodes .node").length === 14', 'the page again', 30000);
+    assert.deepEqual(notices(), [], 'the manual trace notified nothing');
+
+    // Watching is turned on in Settings, as a user would.
+    await s.exec('document.getElementById("bSet").click(); return true');
+    const face = await s.exec(`const c = document.getElementById('setWatch'); c.click();
+      return [c.checked, document.getElementById('setWatchMin').value, localStorage.getItem('zemvo-watch')]`);
+    assert.deepEqual(face, [true, '0.05', '{"on":true,"minutes":0.05}']);
+    await shoot('watch-settings');
+    await s.exec('document.getElementById("setClose").click(); return true');
+
+    const toast = await until(
+      s,
+      'const t = document.getElementById("toast"); return t.classList.contains("show") && /new device/.test(t.textContent) && t.textContent',
+      'the round that finds the TV',
+    );
+    await shoot('watch-toast');
+    assert.match(toast, /^1 new device\b/);
+    const tv = await until(s, 'const d = JSON.parse(localStorage.getItem("zemvo")); return d.nodes.find((n) => n.ip === "192.0.2.150") ?? false', 'the TV stored');
+    assert.equal(tv.name, 'Living Room TV');
+    assert.equal(await s.exec(`return document.querySelector('#nodes .node[data-id="${tv.id}"]').classList.contains('fresh')`), true, 'marked new');
+
+    // Three more rounds find only known devices.
+    let seen = await s.exec(ROUTER_SEEN);
+    for (let i = 0; i < 3; i++) {
+      seen = await until(s, `const v = (() => { ${ROUTER_SEEN} })(); return v !== ${JSON.stringify(seen)} && v`, `round ${i + 2}`, 120000);
+    }
+    const got = notices();
+    t.diagnostic(`the stand-in received: ${JSON.stringify(got)}`);
+    assert.equal(got.length, 1, 'exactly one notification in all rounds');
+    assert.equal(got[0].title, 'New device on your network');
+    assert.equal(got[0].body, 'Living Room TV (Vestel) at 192.0.2.150');
+    assert.equal(got[0].app, 'Zemvo');
+    assert.deepEqual(got[0].actions, ['default', 'Open Zemvo']);
+  } finally {
+    await s.close();
+  }
+});
