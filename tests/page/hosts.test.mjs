@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
 import { hooks } from '../../src/js/frame/hooks.js';
-import { importHosts, addedText, scannedText } from '../../src/js/network/hosts.js';
+import { importHosts, addedText, scannedText, hostName } from '../../src/js/network/hosts.js';
 import { guessSize, linksThroughCards } from '../../src/js/map/tidy.js';
 import { isFresh } from '../../src/js/map/fresh.js';
 
@@ -326,4 +326,22 @@ test('the merge and scan messages and their plurals', () => {
     [scannedText('10.0.0.0/24', 13), 'Scanned 10.0.0.0/24: 13 devices found'],
   ];
   for (const [got, want] of cases) assert.equal(got, want);
+});
+
+test('hostName: only a DNS name is cut to its first label; names devices give themselves stay whole', () => {
+  const cases = [
+    ['nas.lan', 'nas'],
+    ['my-pc.local.', 'my-pc'],
+    ['printer', 'printer'],
+    ['Philips hue (192.168.1.130)', 'Philips hue (192.168.1.130)'],
+    ['192.168.1.23 - Sonos One', '192.168.1.23 - Sonos One'],
+    ['Office Printer v2.0', 'Office Printer v2.0'],
+    ['Brother HL-L2350DW series', 'Brother HL-L2350DW series'],
+    ['  ', 'Acme'],
+    ['', 'Acme'],
+  ];
+  for (const [hostname, shown] of cases) {
+    assert.equal(hostName({ hostname, vendor: 'Acme' }, '9'), shown, hostname);
+  }
+  assert.equal(hostName({}, '9'), 'Device .9');
 });
