@@ -2,9 +2,10 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
-import { hooks } from '../../src/js/frame/hooks.js';
+import { hooks } from '../../src/js/base/hooks.js';
 import { importHosts, addedText, scannedText, hostName } from '../../src/js/network/hosts.js';
-import { guessSize, linksThroughCards } from '../../src/js/map/tidy.js';
+import { linksThroughCards } from '../../src/js/map/tidy.js';
+import { guessSize } from '../../src/js/map/geometry.js';
 import { isFresh } from '../../src/js/map/fresh.js';
 
 let toasts;
@@ -201,7 +202,8 @@ test('importHosts: each rule, in its order, and the count it gives', () => {
     assert.equal(count, c.count, c.what);
     assert.deepEqual(D.S.nodes.map(view), c.want, c.what);
     assert.deepEqual(toasts, [addedText(c.count)], c.what);
-    assert.deepEqual(D.hist, [before], `${c.what}: one snapshot, taken before the merge`);
+    const changed = JSON.stringify(D.S) !== before;
+    assert.deepEqual(D.hist, changed ? [before] : [], `${c.what}: one Undo step, taken before the merge, where it changed the map`);
   }
 });
 
@@ -306,12 +308,31 @@ test('a scan into an arranged map moves nothing placed and puts the new devices 
   assert.deepEqual([D.S.nodes[3].firstSeen, D.S.nodes[3].lastSeen], ['1970-01-01T00:00:01.000Z', '1970-01-01T00:00:02.000Z']);
 });
 
-test('an empty or missing list still takes a snapshot and says nothing was found', () => {
+test('a card far out on a loaded map leaves the merge working: the new devices are placed, drawn and saved', () => {
+  for (const far of [{ x: 1e8, y: 60 }, { x: 1e8, y: 1e8 }, { x: 1e19, y: 1e19 }, { x: 1.7e308, y: 0 }]) {
+    D.resetDoc();
+    renders = 0;
+    const router = dev('router', '10.0.0.1', { x: 700, y: 60 });
+    const lost = dev('pc', '10.0.0.99', far);
+    D.S.nodes.push(router, lost);
+    const what = JSON.stringify(far);
+    assert.equal(importHosts([host('10.0.0.5'), host('10.0.0.6')], '10.0.0.1', new Date(0)), 2, what);
+    const added = D.S.nodes.slice(2);
+    assert.deepEqual([lost.x, lost.y], [far.x, far.y], what);
+    assert.ok(added.every((n) => Number.isFinite(n.x) && n.y >= router.y + guessSize(router).h && n.x < 1e4), what);
+    assert.deepEqual(overlapping(D.S.nodes), [], what);
+    assert.equal(renders, 1, what);
+    assert.ok(D.flush(), what);
+    assert.deepEqual(JSON.parse(localStorage.getItem('zemvo')).nodes.slice(2).map((n) => [n.x, n.y]), added.map((n) => [n.x, n.y]), what);
+  }
+});
+
+test('an empty or missing list takes no Undo step and says nothing was found', () => {
   for (const hosts of [[], undefined, 'text']) {
     D.resetDoc();
     toasts.length = 0;
     assert.equal(importHosts(hosts, ''), 0);
-    assert.equal(D.hist.length, 1);
+    assert.equal(D.hist.length, 0);
     assert.deepEqual(toasts, ['No new devices found']);
   }
 });

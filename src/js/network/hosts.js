@@ -1,12 +1,11 @@
 // Merging found devices (a scan's hosts or pasted neighbour-table lines) into
 // the map: a known address only updates its device, a new one becomes a
 // device whose kind follows what the finder said about it.
-import { S, mk, snapshot, save } from '../map/doc.js';
+import { S, mk, commit } from '../map/doc.js';
 import { placeScanned, onlyDefaultRouter } from '../map/place.js';
 import { setFresh } from '../map/fresh.js';
 import { TYPES } from '../map/kinds.js';
-import { hooks } from '../frame/hooks.js';
-import { toast } from '../frame/toast.js';
+import { toast } from '../base/toast.js';
 import { knownServices } from './services.js';
 
 export const addedText = (count) =>
@@ -58,11 +57,10 @@ function classify(h, gateway, nodes) {
   return { type: toldKind(h), name };
 }
 
-// Merges `hosts` into the document with one snapshot; returns how many devices
+// Merges `hosts` into the document; returns how many devices
 // were added (a router that moved to the gateway counts). Entries without an
 // address are passed over: there is nothing to match or show them by.
-export function mergeHosts(hosts, gateway = '', now = new Date()) {
-  snapshot();
+function mergeHosts(hosts, gateway, now) {
   const gw = text(gateway);
   // A map that is still the fresh start's is arranged whole afterwards.
   const whole = onlyDefaultRouter(S.nodes);
@@ -121,11 +119,9 @@ function seen(n, at) {
   n.lastSeen = at;
 }
 
-// The merge as the user sees it: redrawn, saved and announced.
+// The merge as the user sees it: one Undo step, redrawn, saved and announced.
 export function importHosts(hosts, gateway = '', now = new Date()) {
-  const count = mergeHosts(hosts, gateway, now);
-  hooks.render();
-  save();
+  const count = commit(() => mergeHosts(hosts, gateway, now));
   toast(addedText(count));
   return count;
 }

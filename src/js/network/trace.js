@@ -1,11 +1,11 @@
 // The header's Auto trace and Check all buttons, and the paste dialog that
 // stands in for the scan in the browser version.
 import { invoke, isApp } from './bridge.js';
-import { S, snapshot, save } from '../map/doc.js';
+import { S, commit } from '../map/doc.js';
 import { render } from '../map/canvas.js';
-import { toast } from '../frame/toast.js';
+import { toast } from '../base/toast.js';
 import { svgi } from '../map/icons.js';
-import { openDialog, closeDialog } from '../dialogs/dialogs.js';
+import { openDialog, closeDialog } from '../base/dialogs.js';
 import { checkOne, testable } from './reach.js';
 import { importHosts, scannedText } from './hosts.js';
 import { parseArp } from './arp-paste.js';
@@ -110,10 +110,7 @@ async function checkAllApp() {
     toast(String(e));
     return;
   }
-  snapshot();
-  const unchecked = applyAnswers(S.nodes, asked, answerMap(pairs));
-  render();
-  save();
+  const unchecked = commit(() => applyAnswers(S.nodes, asked, answerMap(pairs)), render);
   toast(checkedText(unchecked));
 }
 
