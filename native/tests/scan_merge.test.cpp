@@ -52,7 +52,7 @@ TEST(HostEntry, MembersInOrderWithIdentityFromTheHardwareAddress) {
     };
     const Case cases[] = {
         {{"192.168.1.23", ""}, "laptop.lan",
-         R"({"ip":"192.168.1.23","mac":"","vendor":"","hostname":"laptop.lan","private_mac":false,"link":"","is_self":true,"online":true,"model":"","services":[]})"},
+         R"({"ip":"192.168.1.23","mac":"","vendor":"","hostname":"laptop.lan","private_mac":false,"link":"","is_self":true,"online":true,"kind":"laptop","model":"","services":[]})"},
         {{"192.168.1.2", "b8:27:eb:12:34:56"}, "pi.lan",
          R"({"ip":"192.168.1.2","mac":"b8:27:eb:12:34:56","vendor":"Raspberry Pi","hostname":"pi.lan","private_mac":false,"link":"","is_self":false,"online":true,"model":"","services":[]})"},
         {{"192.168.1.10", "24:0a:c4:00:11:22"}, "",

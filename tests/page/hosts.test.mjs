@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
 import { hooks } from '../../src/js/base/hooks.js';
-import { importHosts, addedText, scannedText } from '../../src/js/network/hosts.js';
+import { importHosts, addedText, scannedText, hostName } from '../../src/js/network/hosts.js';
 import { linksThroughCards } from '../../src/js/map/tidy.js';
 import { guessSize } from '../../src/js/map/geometry.js';
 import { isFresh } from '../../src/js/map/fresh.js';
@@ -385,4 +385,22 @@ test('a merge that moves one device and replaces another: records kept in place,
   assert.deepEqual([added.type, added.name, added.ip, added.pass, isFresh(added.id)], ['phone', 'Device .20', '192.168.1.20', '', true]);
   assert.deepEqual([D.S.nodes[1].ip, D.S.nodes[1].name, D.S.nodes[1].on], ['', 'Attic NAS', false]);
   assert.deepEqual(toasts.slice(-1), [addedText(1)]);
+});
+
+test('hostName: only a DNS name is cut to its first label; names devices give themselves stay whole', () => {
+  const cases = [
+    ['nas.lan', 'nas'],
+    ['my-pc.local.', 'my-pc'],
+    ['printer', 'printer'],
+    ['Philips hue (192.168.1.130)', 'Philips hue (192.168.1.130)'],
+    ['192.168.1.23 - Sonos One', '192.168.1.23 - Sonos One'],
+    ['Office Printer v2.0', 'Office Printer v2.0'],
+    ['Brother HL-L2350DW series', 'Brother HL-L2350DW series'],
+    ['  ', 'Acme'],
+    ['', 'Acme'],
+  ];
+  for (const [hostname, shown] of cases) {
+    assert.equal(hostName({ hostname, vendor: 'Acme' }, '9'), shown, hostname);
+  }
+  assert.equal(hostName({}, '9'), 'Device .9');
 });

@@ -8,6 +8,7 @@
 #include "discovery/local_address.hpp"
 #include "discovery/name_book.hpp"
 #include "discovery/recognition/device_text.hpp"
+#include "discovery/recognition/display_name.hpp"
 #include "discovery/recognition/kind_rules.hpp"
 #include "text/ipv4.hpp"
 #include "discovery/neighbours.hpp"
@@ -53,14 +54,22 @@ Json host_entry(const Device& device, const std::string& hostname, const std::st
     // The reverse lookup's name first, then what the device calls itself. Each
     // goes through the one cleaning rule; a name that reads as an address (the
     // device's own, as some resolvers give back, or another's) is no name.
-    std::string name = clean_device_name(hostname);
-    for (const std::string& other : {told.mdns.host_name, told.netbios ? told.netbios->name : std::string(),
-                                     upnp ? upnp->friendly_name : std::string()}) {
-        if (name.empty()) name = clean_device_name(other);
+    std::vector<std::string> names;
+    for (const std::string& each : {hostname, told.mdns.host_name, told.netbios ? told.netbios->name : std::string(),
+                                    upnp ? upnp->friendly_name : std::string()}) {
+        if (std::string clean = clean_device_name(each); !clean.empty()) names.push_back(std::move(clean));
     }
-    Evidence evidence{vendor, told.mdns.service_types, upnp ? upnp->device_type : std::string(),
-                      upnp ? upnp->friendly_name : std::string(), upnp ? upnp->model_name : std::string(),
-                      told.netbios && told.netbios->workstation, told.services};
+    // A name the device made up from its serial gives way to the name it
+    // announces for its services.
+    const std::string name = display_name(names.empty() ? std::string() : names.front(), told.mdns.instance_name);
+    Evidence evidence{vendor,
+                      told.mdns.service_types,
+                      upnp ? upnp->device_type : std::string(),
+                      upnp ? upnp->friendly_name : std::string(),
+                      upnp ? upnp->model_name : std::string(),
+                      told.netbios && told.netbios->workstation,
+                      told.services,
+                      std::move(names)};
     std::string model = told.mdns.model;
     if (model.empty() && upnp) model = clean_device_text(upnp->model_name);
 

@@ -36,10 +36,17 @@ const addLine = (notes, line) => {
 const TOLD_KINDS = new Set(TYPES.map((t) => t.key).filter((key) => key !== 'router' && key !== 'port'));
 const toldKind = (h) => (typeof h.kind === 'string' && TOLD_KINDS.has(h.kind) ? h.kind : 'other');
 
-// The name a new device gets before its kind is known: the host name's first
-// label, else the maker, else "Device ." and the last octet.
+// A DNS name ("nas.lan", "my-pc.local"): letters, digits, hyphens and
+// underscores in dot-separated labels. Only such a name is cut to its first
+// label; a name a device gave itself ("Philips hue (192.168.1.130)",
+// "192.168.1.23 - Sonos One") is kept whole.
+const DNS_NAME = /^[A-Za-z0-9_-]+(\.[A-Za-z0-9_-]+)*\.?$/;
+
+// The name a new device gets before its kind is known: the host name (a DNS
+// name's first label), else the maker, else "Device ." and the last octet.
 export function hostName(h, lastOctet) {
-  return text(h.hostname).split('.')[0] || text(h.vendor) || 'Device .' + lastOctet;
+  const name = text(h.hostname).trim();
+  return (DNS_NAME.test(name) ? name.split('.')[0] : name) || text(h.vendor) || 'Device .' + lastOctet;
 }
 
 // Kind and name of a new device, or { router } when the host is the gateway

@@ -1,6 +1,7 @@
 #include "discovery/recognition/asking.hpp"
 
 #include "discovery/recognition/device_text.hpp"
+#include "discovery/recognition/display_name.hpp"
 #include "discovery/recognition/dns_message.hpp"
 #include "text/utf8.hpp"
 
@@ -169,6 +170,7 @@ asio::awaitable<MdnsFacts> ask_mdns(std::string address, std::string local_ip, D
                         facts.service_types.end() &&
                     instances.size() < 8 && std::find(instances.begin(), instances.end(), r.target) == instances.end()) {
                     instances.push_back(r.target);
+                    if (facts.instance_name.empty()) facts.instance_name = instance_label(r.target, r.name);
                 }
             } else if (r.type == dns_type_txt &&
                        std::any_of(instances.begin(), instances.end(), [&](auto& i) { return same_name(i, r.name); })) {

@@ -53,6 +53,7 @@ struct MdnsFacts {
     std::string host_name;                   // cleaned, without ".local"
     std::vector<std::string> service_types;  // "_ipp._tcp", ...
     std::string model;                       // TXT ty, else product
+    std::string instance_name;               // the first service instance's own name, cleaned
 };
 
 // Asks `address` (on `port`) for its reverse name and the services it offers,

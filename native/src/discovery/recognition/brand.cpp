@@ -72,10 +72,14 @@ bool listed(std::string_view word, const std::string_view (&list)[N]) {
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 
+// Brands their makers write in capitals, which people write so too.
+constexpr std::string_view capital_brands[] = {"QNAP"};
+
 // A run of four or more capitals with no small letter in the word reads as
 // shouting; shorter ones are initials (HP, LG, TP, AVM).
 std::string readable(std::string word) {
     if (std::any_of(word.begin(), word.end(), is_lower)) return word;
+    if (std::find(std::begin(capital_brands), std::end(capital_brands), word) != std::end(capital_brands)) return word;
     std::size_t i = 0;
     while (i < word.size()) {
         if (!is_upper(word[i])) {

@@ -1,5 +1,7 @@
 #include "discovery/recognition/kind_rules.hpp"
 
+#include "discovery/recognition/host_name_kinds.hpp"
+#include "discovery/recognition/maker_kinds.hpp"
 #include "text/utf8.hpp"
 
 #include <algorithm>
@@ -50,14 +52,18 @@ std::string kind_from_evidence(const Evidence& e) {
         return "printer";
     }
     if (upnp == "mediarenderer" && (says_tv(e.upnp_name) || says_tv(e.upnp_model))) return "tv";
-    // Makers that make one kind of thing.
-    if (e.vendor == "Synology" || e.vendor == "QNAP") return "nas";
+    // A maker that makes one kind of thing outranks the ports a NAS or a
+    // camera also opens.
+    if (auto kind = kind_of_maker(e.vendor); !kind.empty()) return kind;
     if (e.workstation && (open(e, 445) || open(e, 139) || open(e, 3389))) return "pc";
     if (upnp == "digitalsecuritycamera") return "camera";
     if (upnp == "zoneplayer") return "speaker";
     // A raw print port beside a print protocol is a printer even when it
     // announces nothing.
     if (open(e, 9100) && (open(e, 631) || open(e, 515))) return "printer";
+    for (const std::string& name : e.names) {
+        if (auto kind = kind_from_host_name(name); !kind.empty()) return kind;
+    }
     return {};
 }
 

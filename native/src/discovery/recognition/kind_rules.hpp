@@ -15,10 +15,13 @@ struct Evidence {
     std::string upnp_model;                  // its modelName
     bool workstation = false;                // NetBIOS: a unique <00> name
     std::vector<std::uint16_t> services;     // open TCP ports
+    std::vector<std::string> names;          // the names the device goes by, cleaned
 };
 
 // One of the page's kind keys ("printer", "tv", "pc", "nas", "camera",
-// "speaker", "console"), or empty text when nothing plain is known.
+// "speaker", "console", "heating", "phone", "tablet", "laptop"), or empty text
+// when nothing plain is known. What the device announces comes first, then a
+// maker that makes one kind of thing, then the words of its names.
 std::string kind_from_evidence(const Evidence& evidence);
 
 }  // namespace zemvo::discovery
