@@ -64,7 +64,7 @@ TEST(ParseArpTable, KeepsOnlyUsableRowsOfTheSubnet) {
         {"upper-case group address", "  192.168.1.14  0B-00-00-00-00-01  dynamic", {}},
         {"all-zero hardware address", "192.168.1.15 dev eth0 lladdr 00:00:00:00:00:00 REACHABLE", {}},
         {"a private address is one device", "192.168.1.16 dev eth0 lladdr 02:00:00:00:00:01 REACHABLE",
-         {{"192.168.1.16", "02:00:00:00:00:01"}}},
+         {{"192.168.1.16", "02:00:00:00:00:01", reachable}}},
         {"state words",
          "192.168.1.50 dev eth0 lladdr 00:11:22:33:44:50 STALE\n192.168.1.51 dev eth0 lladdr 00:11:22:33:44:51 "
          "DELAY\n192.168.1.52 dev eth0 lladdr 00:11:22:33:44:52 PROBE\n192.168.1.53 dev eth0 lladdr "
