@@ -258,7 +258,8 @@ TEST_P(HomeNetworkStaleRows, ScanFindsPresentDevicesOnlineAndTheDepartedOneOffli
     const Outcome scan = invoke("host", "scan_network");
     ASSERT_EQ(scan.code, 0) << scan.err;
     std::map<std::string, bool> online;
-    for (const auto& h : Json::parse(scan.out)["hosts"]) online[h["ip"].get<std::string>()] = h["online"].get<bool>();
+    const Json answer = Json::parse(scan.out);
+    for (const auto& h : answer["hosts"]) online[h["ip"].get<std::string>()] = h["online"].get<bool>();
     EXPECT_EQ(online["192.0.2.37"], true) << scan.out;
     EXPECT_EQ(online["192.0.2.42"], true) << scan.out;
     EXPECT_EQ(online["192.0.2.77"], true) << scan.out;
