@@ -178,6 +178,54 @@ export async function frameRate(dragging) {
   return (frames / (performance.now() - t0)) * 1000;
 }
 
+// Tidy from the key press to the painted frame. The T key (and the Ctrl+Z
+// that takes Tidy back) reach the page as keydown events; each is timed from
+// the event's own time stamp (for a real key press, the moment the system saw
+// the key) until the frame after the one that shows the result has begun, by
+// when that one has been painted. armKey() sets the watch for the next key
+// (its time lands in window.__keyMs); tidyFrames() sends the page its own
+// events, where no real key press can be made.
+export function armKey() {
+  window.__keyMs = new Promise((done) => {
+    document.addEventListener(
+      'keydown',
+      (e) => {
+        const t0 = e.timeStamp;
+        requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - t0)));
+      },
+      { capture: true, once: true },
+    );
+  });
+}
+
+export async function tidyFrames(runs) {
+  const settle = () => new Promise((r) => setTimeout(r, 300));
+  const out = { tidy: [], undo: [] };
+  for (let i = 0; i < runs; i++) {
+    for (const [k, ctrl, list] of [['t', false, out.tidy], ['z', true, out.undo]]) {
+      armKey();
+      document.dispatchEvent(new KeyboardEvent('keydown', { key: k, ctrlKey: ctrl, bubbles: true }));
+      list.push(await window.__keyMs);
+      await settle();
+    }
+  }
+  return out;
+}
+
+// Tidy and its Undo by real key presses in Chromium, `runs` times each.
+async function tidyByKeys(p, runs) {
+  const out = { tidy: [], undo: [] };
+  for (let i = 0; i < runs; i++) {
+    for (const [k, list] of [['t', out.tidy], ['Control+z', out.undo]]) {
+      await p.evaluate(armKey);
+      await p.keyboard.press(k);
+      list.push(await p.evaluate(() => window.__keyMs));
+      await p.waitForTimeout(300);
+    }
+  }
+  return out;
+}
+
 // The same machine laying out 254 plain boxes with two lines of text: a
 // yardstick for the figures above, as a loaded or slow machine stretches all.
 async function yardstick() {
@@ -231,6 +279,7 @@ async function main() {
   const yard = await still.p.evaluate(yardstick);
   const fpsStill = await still.p.evaluate(frameRate, false);
   const fpsStillDrag = await still.p.evaluate(frameRate, true);
+  const keys = await tidyByKeys(still.p, Math.min(RUNS, 10));
   await still.context.close();
   const moving = await open(browser, url, 'no-preference');
   // The dots travel only while someone uses the page: the pointer moves over
@@ -264,6 +313,8 @@ async function main() {
   line('Undo of it', r.undo);
   line('yardstick: 254 plain boxes laid out', yard);
   line('Tidy: arranging 254 devices', r.tidy);
+  line('Tidy: key press to painted frame', keys.tidy);
+  line('Undo of Tidy: key to painted frame', keys.undo);
   const t = r.tidyFigures;
   console.log(`Tidy at 254: Fit zoom ${(Math.min(1.25, t.fit) * 100).toFixed(1)}% in a 1600 × 1000 window; ${t.through} line-card crossings over ${t.links} lines`);
   console.log(`frames per second, dots still:     idle ${fpsStill.toFixed(1)}, dragging a switch ${fpsStillDrag.toFixed(1)}`);

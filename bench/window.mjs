@@ -22,7 +22,8 @@
 //   of the maps.
 // fps: frames per second in the real program (its automation build, the same
 //   window with a WebDriver hook), in use (as above), idle and while a switch
-//   is dragged.
+//   is dragged; then Tidy and its Undo from the key (an event the page sends
+//   itself) to the painted frame, median of 5.
 //
 // --zemvo defaults to after=build/zemvo; give it more than once to set an
 // earlier build beside the current one (e.g. --zemvo before=/work/main/build/zemvo).
@@ -34,7 +35,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { startDriver, newSession } from '../tests/e2e/webdriver.mjs';
 import { BUILD, PAGE, PAGE_URL } from '../tests/e2e/browser.mjs';
-import { bigMap, frameRate } from './render.mjs';
+import { bigMap, frameRate, armKey, tidyFrames } from './render.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
@@ -347,15 +348,20 @@ async function fps() {
         const nudge = spawn(nudgeBin, [...ON_MAP, '2000'], { stdio: 'ignore' });
         let still;
         let drag;
+        let keys;
         try {
           await sleep(500);
           still = await s.exec(measure, [false]);
           drag = await s.exec(measure, [true]);
+          keys = await s.exec(`${armKey}; return (${tidyFrames})(arguments[0])`, [5]);
         } finally {
           nudge.kill();
         }
         await s.close();
-        console.log(`${m.label.padEnd(24)} ${z.label.padEnd(16)} idle ${still.toFixed(1)} fps, dragging a switch ${drag.toFixed(1)} fps  (load ${load()})`);
+        console.log(
+          `${m.label.padEnd(24)} ${z.label.padEnd(16)} idle ${still.toFixed(1)} fps, dragging a switch ${drag.toFixed(1)} fps, ` +
+            `Tidy key to frame ${median(keys.tidy).toFixed(0)} ms, its Undo ${median(keys.undo).toFixed(0)} ms  (load ${load()})`,
+        );
       } finally {
         await driver.stop();
         rmSync(f.home, { recursive: true, force: true });

@@ -20,8 +20,6 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NTDDI_VERSION=0x0A0000
 
 # ZEMVO_CORE_SOURCES comes from the top-level list; the Linux side leaves.
 list(FILTER ZEMVO_CORE_SOURCES EXCLUDE REGEX "/platform/posix/")
-# HTTP travels through WinHTTP here (platform/windows/http_fetch.cpp).
-list(FILTER ZEMVO_CORE_SOURCES EXCLUDE REGEX "/update/http_fetch\\.cpp$")
 # The maker table is generated on this machine, so its generator is compiled
 # with this machine's own compiler rather than the cross compiler.
 set(ZEMVO_IEEE_DATA /usr/share/ieee-data CACHE PATH "Folder of the IEEE registry's CSV files (Debian ieee-data)")

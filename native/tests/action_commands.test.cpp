@@ -18,6 +18,16 @@ namespace {
 
 using namespace zemvo::test_support;
 
+// A home folder of the test's own, with its Documents folder, as the
+// process's HOME while it lives.
+struct HomeWithDocuments {
+    TempDir home;
+    ScopedEnv home_env{"HOME", home.path().string()};
+    ScopedEnv config_env{"XDG_CONFIG_HOME", (home / "config").string()};
+    HomeWithDocuments() { fs::create_directory(documents()); }
+    fs::path documents() const { return home / "Documents"; }
+};
+
 Answer dispatch(const CommandTable& table, std::string_view name, Json args) {
     Runtime runtime(1, 1);
     const Dispatcher dispatcher(table, runtime);
@@ -80,10 +90,7 @@ TEST(ActionCommands, WaitingForATerminalSessionLeavesTheCallingThreadFree) {
 TEST(ActionCommands, ExportWaitsOnTheBlockingPoolNotOnTheCallingThread) {
     // The calling thread is the window's: while the disk is slow (here: the
     // blocking pool is busy), the call must return at once and answer later.
-    TempDir home;
-    fs::create_directory(home / "Documents");
-    const ScopedEnv home_env("HOME", home.path().string());
-    const ScopedEnv config_env("XDG_CONFIG_HOME", (home / "config").string());
+    const HomeWithDocuments home;
     RecordingLauncher rec;
     CommandTable table;
     register_action_commands(table, rec.launcher());
@@ -102,11 +109,11 @@ TEST(ActionCommands, ExportWaitsOnTheBlockingPoolNotOnTheCallingThread) {
     auto arrived = answer.get_future();
     dispatcher.dispatch("export_json", {{"json", "{}"}}, [&](Answer a) { answer.set_value(std::move(a)); });
     EXPECT_EQ(arrived.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
-    EXPECT_FALSE(fs::exists(home / "Documents" / "home-network.json"));
+    EXPECT_FALSE(fs::exists(home.documents() / "home-network.json"));
     release.set_value();
     ASSERT_EQ(arrived.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    EXPECT_EQ(arrived.get(), Answer(Json((home / "Documents" / "home-network.json").string())));
-    EXPECT_EQ(read_bytes((home / "Documents" / "home-network.json").string()), "{}");
+    EXPECT_EQ(arrived.get(), Answer(Json((home.documents() / "home-network.json").string())));
+    EXPECT_EQ(read_bytes((home.documents() / "home-network.json").string()), "{}");
 }
 
 // zemvo-invoke with nothing of this machine's environment but what is given.
@@ -196,6 +203,46 @@ TEST(ActionCommands, MapFileRoundTripInTheDocumentsFolder) {
     run = invoke("import_json", Json::object(), env);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(Json::parse(run.out), Json(text));
+}
+
+TEST(ActionCommands, QuickExportsOfOneFileLeaveTheNewestOnDisk) {
+    // The older export is large, so its write takes longest: were the two
+    // left to race on the blocking pool, it would land last.
+    const HomeWithDocuments home;
+    CommandTable table;
+    register_action_commands(table, RecordingLauncher{}.launcher());
+    Runtime runtime(2, 4);
+    const Dispatcher dispatcher(table, runtime);
+
+    const std::string older_map(24 << 20, ' ');
+    const std::string older_svg = "<svg>" + std::string(24 << 20, ' ') + "</svg>";
+    struct Case {
+        const char* command;
+        Json older, newer;
+        const char* file;
+        std::string want;
+    };
+    const Case cases[]{
+        {"export_json", {{"json", older_map}}, {{"json", "{\"new\":1}"}}, "home-network.json", "{\"new\":1}"},
+        {"export_image", {{"format", "svg"}, {"data", older_svg}}, {{"format", "svg"}, {"data", "<svg/>"}},
+         "home-network.svg", "<svg/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        for (int round = 0; round < 3; ++round) {
+            std::promise<Answer> first, second;
+            dispatcher.dispatch(c.command, c.older, [&](Answer a) { first.set_value(std::move(a)); });
+            dispatcher.dispatch(c.command, c.newer, [&](Answer a) { second.set_value(std::move(a)); });
+            auto older = first.get_future();
+            auto newer = second.get_future();
+            ASSERT_EQ(older.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+            ASSERT_EQ(newer.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+            const Json path((home.documents() / c.file).string());
+            EXPECT_EQ(older.get(), Answer(path));
+            EXPECT_EQ(newer.get(), Answer(path));
+            EXPECT_EQ(read_bytes(home.documents() / c.file), c.want) << "round " << round;
+        }
+    }
 }
 
 }  // namespace

@@ -185,5 +185,35 @@ TEST(Dispatcher, TaskCommandsRunOnWorkersAndSideBySide) {
     EXPECT_FALSE(on_caller.load());
 }
 
+TEST(Dispatcher, TaskHandlersAreCalledInCallOrderOnTheCallingThread) {
+    // What a handler does before its coroutine first suspends keeps the order
+    // of the calls (an export taking its place in its file's line); the
+    // coroutine itself runs on a worker.
+    CommandTable table;
+    Runtime runtime{2, 1};
+    const auto caller = std::this_thread::get_id();
+    std::vector<std::string> called;
+    std::atomic<bool> called_elsewhere{false}, body_on_caller{false};
+    table.add_task("ping_device", {{"ip", ArgType::string}}, [&](Args a, Runtime&) {
+        if (std::this_thread::get_id() != caller) called_elsewhere = true;
+        called.push_back(a.text(0));
+        return [](std::thread::id c, std::atomic<bool>& on_caller) -> asio::awaitable<Answer> {
+            if (std::this_thread::get_id() == c) on_caller = true;
+            co_return Json(true);
+        }(caller, body_on_caller);
+    });
+    Dispatcher d(table, runtime);
+    std::vector<std::promise<Answer>> answers(20);
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        d.dispatch("ping_device", Json{{"ip", std::to_string(i)}}, [&, i](Answer x) { answers[i].set_value(std::move(x)); });
+    }
+    for (auto& a : answers) ASSERT_EQ(a.get_future().wait_for(5s), std::future_status::ready);
+    std::vector<std::string> want;
+    for (std::size_t i = 0; i < answers.size(); ++i) want.push_back(std::to_string(i));
+    EXPECT_EQ(called, want);
+    EXPECT_FALSE(called_elsewhere.load());
+    EXPECT_FALSE(body_on_caller.load());
+}
+
 }  // namespace
 }  // namespace zemvo

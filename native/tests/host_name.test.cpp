@@ -26,7 +26,7 @@ TEST(LookupHostName, GivesUpAfterTheWaitWhileTheBlockedLookupGoesOnInItsThread) 
         resolver_returned = true;
         return std::string("late.lan");
     };
-    EXPECT_EQ(run_task(rt, lookup_host_name("192.168.1.77", rt.blocking_executor(), stuck)), "");
+    EXPECT_EQ(run_task(rt, lookup_host_name("192.168.1.77", on_pool(rt.blocking_executor()), stuck)), "");
     EXPECT_FALSE(resolver_returned.load());
     release.set_value();
 }
@@ -54,12 +54,12 @@ TEST(LookupHostName, AsksTheResolverOnlyForIPAddresses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
-        EXPECT_EQ(run_task(rt, lookup_host_name(c.address, rt.blocking_executor(), record)), c.name);
+        EXPECT_EQ(run_task(rt, lookup_host_name(c.address, on_pool(rt.blocking_executor()), record)), c.name);
     }
     EXPECT_EQ(asked, (std::vector<std::string>{"192.168.1.20", "fe80::1"}));
 
     NameResolver failing = [](const std::string&) -> std::string { throw std::runtime_error("resolver broke"); };
-    EXPECT_EQ(run_task(rt, lookup_host_name("192.168.1.20", rt.blocking_executor(), failing)), "");
+    EXPECT_EQ(run_task(rt, lookup_host_name("192.168.1.20", on_pool(rt.blocking_executor()), failing)), "");
 }
 
 TEST(LookupHostName, CountsItsWindowFromWhenTheLookupReallyBegins) {
@@ -72,10 +72,11 @@ TEST(LookupHostName, CountsItsWindowFromWhenTheLookupReallyBegins) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         return "name-of-" + address;
     };
-    auto first = std::async(std::launch::async,
-                            [&] { return run_task(rt, lookup_host_name("192.168.1.2", one.get_executor(), slow)); });
-    auto second = std::async(std::launch::async,
-                             [&] { return run_task(rt, lookup_host_name("192.168.1.3", one.get_executor(), slow)); });
+    const auto lookup = [&](const char* address) {
+        return run_task(rt, lookup_host_name(address, on_pool(one.get_executor()), slow));
+    };
+    auto first = std::async(std::launch::async, lookup, "192.168.1.2");
+    auto second = std::async(std::launch::async, lookup, "192.168.1.3");
     EXPECT_EQ(first.get(), "name-of-192.168.1.2");
     EXPECT_EQ(second.get(), "name-of-192.168.1.3");
 }

@@ -1,6 +1,6 @@
 // The request convention against a local HTTPS server (127.0.0.1 only) that
 // the test starts with certificates from a throw-away authority.
-#include "update/http_fetch.hpp"
+#include "platform/http_fetch.hpp"
 
 #include "support/local_https_server.hpp"
 
@@ -10,7 +10,7 @@
 #include <future>
 #include <set>
 
-namespace zemvo::update {
+namespace zemvo::platform {
 namespace {
 
 using vendor_test::LocalHttpsServer;
@@ -171,4 +171,4 @@ TEST(PostJson, ConnectionRefusedIsAFailure) {
 }
 
 }  // namespace
-}  // namespace zemvo::update
+}  // namespace zemvo::platform

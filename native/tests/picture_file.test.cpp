@@ -58,19 +58,27 @@ TEST(PictureFile, WritesTheSvgAsItIsAndThePngDecodedBesideTheMapFile) {
 TEST(PictureFile, RefusesWhatItCannotWriteAndLeavesTheOldPicture) {
     TempDir dir;
     write_bytes(dir / "home-network.png", "old");
+    write_bytes(dir / "home-network.svg", "old");
     const std::tuple<std::optional<fs::path>, std::string, std::string, std::string> cases[]{
         {std::nullopt, "svg", "<svg/>", "unknown path"},
         {dir.path(), "gif", "R0lG", "That picture format is not known."},
         {dir.path(), "PNG", "iVBO", "That picture format is not known."},
         {dir.path(), "png", "not base64!", "The picture's data is not valid base64."},
+        // What a canvas over the engine's size limit gives: "data:," and no picture.
+        {dir.path(), "png", "", "The picture is empty; the previous file was left as it was."},
+        {dir.path(), "svg", "", "The picture is empty; the previous file was left as it was."},
+        {dir.path(), "png", "TWFu", "The picture's data is not a PNG image."},
+        {dir.path(), "png", "iVBORw0KGg==", "The picture's data is not a PNG image."},  // cut short
     };
     for (const auto& [folder, format, data, error] : cases) {
         SCOPED_TRACE(format + " " + data);
         EXPECT_EQ(export_picture(folder, format, data), fail(error));
     }
     EXPECT_EQ(read_bytes(dir / "home-network.png"), "old");
+    EXPECT_EQ(read_bytes(dir / "home-network.svg"), "old");
 
     // Not a regular file: refused with the system's text, as the map file is.
+    fs::remove(dir / "home-network.svg");
     fs::create_directory(dir / "home-network.svg");
     const Answer a = export_picture(dir.path(), "svg", "<svg/>");
     ASSERT_FALSE(a.has_value());

@@ -1,4 +1,4 @@
-#include "platform/rendering.hpp"
+#include "shell/rendering.hpp"
 
 #include "support/actions_support.hpp"
 #include "support/scoped_env.hpp"
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace zemvo::platform {
+namespace zemvo::shell {
 namespace {
 
 using enum RenderingPath;
@@ -108,4 +108,4 @@ TEST(RenderingPath, ReadsRenderNodesAndTheirDrivers) {
 }
 
 }  // namespace
-}  // namespace zemvo::platform
+}  // namespace zemvo::shell

@@ -13,7 +13,7 @@ using vendor_test::LocalHttpsServer;
 
 constexpr const char* report_path = "/wp-json/velkarn/v1/ping";
 
-Answer send_ping(const update::VendorServer& server, Json args) {
+Answer send_ping(const VendorServer& server, Json args) {
     CommandTable table;
     register_usage_commands(table, server);
     return vendor_test::call_command(table, "send_ping", std::move(args));

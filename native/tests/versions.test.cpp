@@ -1,4 +1,5 @@
 #include "update/versions.hpp"
+#include "program/version.hpp"
 
 #include <gtest/gtest.h>
 

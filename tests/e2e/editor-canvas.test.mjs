@@ -476,6 +476,59 @@ test('the links layer, redrawn piece by piece while editing, equals a fresh draw
   await context.close();
 });
 
+test('while a card is dragged only the lines that end at it are redrawn, and they follow it', async () => {
+  const map = [
+    ROUTER,
+    rec('s', 'switch', 300, 300, { on: true }),
+    rec('a', 'pc', 200, 600, { parent: 's', port: 'LAN1' }),
+    rec('b', 'phone', 600, 600, { parent: 's', on: true, conn: 'wifi' }),
+    rec('c', 'tv', 900, 400),
+    rec('d', 'phone', 1000, 600, { on: true }),
+  ];
+  const { context, page } = await open(browser, { map });
+  await scrollHome(page);
+  // Every drawn group is tagged (a redrawn one comes without the tag); a
+  // strip is moved in place, so its place is noted.
+  await page.evaluate(() => {
+    for (const el of document.querySelectorAll('#links > g')) el.kept = true;
+    for (const el of document.querySelectorAll('#dots > .wl')) el.was = el.getAttribute('style');
+  });
+  const g = await grip(page, 's');
+  await page.mouse.move(g.x, g.y);
+  await page.mouse.down();
+  await page.mouse.move(g.x + 140, g.y + 60, { steps: 4 });
+  const mid = await page.evaluate(() => {
+    const idOf = (el) => el.querySelector('[data-id]')?.dataset.id ?? el.dataset.id;
+    const redrawn = (sel) => [...document.querySelectorAll(sel)].filter((el) => !el.kept).map(idOf).sort().join();
+    const centre = (id) => {
+      const c = document.querySelector(`.node[data-id="${id}"]`);
+      return [c.offsetLeft + c.offsetWidth / 2, c.offsetTop + c.offsetHeight / 2].map((v) => Math.round(v * 10) / 10);
+    };
+    const ends = (id) => {
+      const l = document.querySelector(`#links .cpill[data-id="${id}"]`).parentNode.firstElementChild;
+      const d = l.getAttribute('d');
+      const xy = d ? d.slice(1).split('L').map((p) => p.split(' ').map(Number)) : [[+l.getAttribute('x1'), +l.getAttribute('y1')], [+l.getAttribute('x2'), +l.getAttribute('y2')]];
+      return xy;
+    };
+    return {
+      groups: redrawn('#links g:has(> .cpill)'),
+      strips: [...document.querySelectorAll('#dots .wl')].filter((w) => w.getAttribute('style') !== w.was).map(idOf).join(),
+      s: [ends('s'), [centre('s'), centre('r')]],
+      b: [ends('b'), [centre('b'), centre('s')]],
+    };
+  });
+  await page.mouse.up();
+  assert.equal(mid.groups, 'a,b,s', "the moved card's line and those of the devices through it");
+  assert.equal(mid.strips, 'b', 'of the strips, only that of the phone through the switch moved');
+  assert.deepEqual(mid.s[0], mid.s[1], "the switch's line meets the moved card");
+  assert.deepEqual(mid.b[0], mid.b[1], "the phone's line meets the moved card");
+  // Released: every line back in its own place in the layers, none lifted.
+  assert.equal(await page.$$eval('#links .lifted, #dots .lifted', (l) => l.length), 0);
+  assert.equal(await page.$$eval('#links > g', (gs) => gs.length), 5);
+  assert.equal(await page.$$eval('#dots > .wl', (ws) => ws.map((w) => w.dataset.id).join()), 'b,c,d');
+  await context.close();
+});
+
 // Whether a strip's dots move within `ms`: its slide along its own axis
 // changes. Waiting long for a move and briefly for none keeps a loaded
 // machine from failing either case.

@@ -4,6 +4,7 @@
 #include "actions/map_file.hpp"
 #include "actions/picture_file.hpp"
 #include "actions/terminal_launcher.hpp"
+#include "actions/write_order.hpp"
 #include "bridge/runtime.hpp"
 #include "platform/documents.hpp"
 #include "platform/ipv4_interfaces.hpp"
@@ -11,7 +12,22 @@
 #include <asio/post.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 namespace zemvo {
+namespace {
+
+// A plain function rather than a capturing lambda: the coroutine's frame then
+// owns its own copies of what it writes.
+asio::awaitable<Answer> write_in_order(std::shared_ptr<actions::WriteOrder> order, std::string file,
+                                       actions::WriteOrder::Ticket ticket, Runtime& rt, std::function<Answer()> write) {
+    co_await asio::post(rt.blocking_executor(), asio::use_awaitable);
+    co_return order->write(file, ticket, write);
+}
+
+}  // namespace
 
 void register_action_commands(CommandTable& table, actions::Launcher launcher, actions::WakeSender wake) {
     // Waiting for a terminal's session to start can take seconds (up to the
@@ -33,17 +49,24 @@ void register_action_commands(CommandTable& table, actions::Launcher launcher, a
     // Export syncs the file and its folder to disk and looks through the
     // Documents folder for abandoned temporaries: on a slow or network disk
     // that is long enough to freeze the window, so it waits on the blocking
-    // pool as well.
-    table.add_task("export_json", {{"json", ArgType::string}}, [](Args a, Runtime& rt) -> asio::awaitable<Answer> {
-        co_await asio::post(rt.blocking_executor(), asio::use_awaitable);
-        co_return actions::export_map(platform::documents_folder(), a.text(0));
+    // pool as well. A picture of a large map is some megabytes to decode and
+    // write: it is kept off the window's thread too. Each takes its place in
+    // its file's line as the call arrives, so that the newest export is the
+    // one left on disk.
+    auto order = std::make_shared<actions::WriteOrder>();
+    table.add_task("export_json", {{"json", ArgType::string}}, [order](Args a, Runtime& rt) {
+        const std::string file = actions::map_file_name;
+        return write_in_order(order, file, order->take(file), rt, [a = std::move(a)] {
+            return actions::export_map(platform::documents_folder(), a.text(0));
+        });
     });
-    // A picture of a large map is some megabytes to decode and write: like a
-    // terminal's wait, it is kept off the window's thread.
     table.add_task("export_image", {{"format", ArgType::string}, {"data", ArgType::string}},
-                   [](Args a, Runtime& rt) -> asio::awaitable<Answer> {
-                       co_await asio::post(rt.blocking_executor(), asio::use_awaitable);
-                       co_return actions::export_picture(platform::documents_folder(), a.text(0), a.text(1));
+                   [order](Args a, Runtime& rt) {
+                       // One line per format, as each format is a file of its own.
+                       const std::string file = "picture." + a.text(0);
+                       return write_in_order(order, file, order->take(file), rt, [a = std::move(a)] {
+                           return actions::export_picture(platform::documents_folder(), a.text(0), a.text(1));
+                       });
                    });
     table.add_sync("import_json", {},
                    [](const Args&) { return actions::import_map(platform::documents_folder()); });

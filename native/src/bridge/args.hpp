@@ -34,7 +34,6 @@ public:
     const std::vector<std::string>& texts(std::size_t i) const {
         return std::get<std::vector<std::string>>(values_.at(i));
     }
-    std::size_t size() const { return values_.size(); }
 
 private:
     std::vector<ArgValue> values_;

@@ -17,7 +17,8 @@ class Runtime;
 
 // Runs on the thread that delivers the page's calls and answers before returning.
 using SyncHandler = std::function<Answer(const Args&)>;
-// Runs as a coroutine on the runtime's workers.
+// Called on the thread that delivers the page's calls, in call order; the
+// coroutine it gives runs on the runtime's workers.
 using TaskHandler = std::function<asio::awaitable<Answer>(Args, Runtime&)>;
 
 struct Command {
@@ -35,7 +36,6 @@ public:
 
     // Exact, case-sensitive match; nullptr when there is no such command.
     const Command* find(std::string_view name) const;
-    const std::vector<Command>& commands() const { return commands_; }
 
 private:
     std::vector<Command> commands_;

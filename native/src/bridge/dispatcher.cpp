@@ -20,12 +20,6 @@ std::string fault_text(std::exception_ptr e) {
     }
 }
 
-asio::awaitable<Answer> run_task(const Command& command, Json args, Runtime& runtime) {
-    auto read = read_args(args, command.name, command.args);
-    if (!read) co_return fail(std::move(read.error()));
-    co_return co_await std::get<TaskHandler>(command.handler)(std::move(*read), runtime);
-}
-
 }  // namespace
 
 void Dispatcher::dispatch(std::string_view name, Json args, Responder respond) const {
@@ -47,8 +41,24 @@ void Dispatcher::dispatch(std::string_view name, Json args, Responder respond) c
         return;
     }
 
-    // The table outlives every task: it is built once at start-up and kept until exit.
-    asio::co_spawn(runtime_.executor(), run_task(*command, std::move(args), runtime_),
+    // The handler is called here, on the thread that delivers the calls, so
+    // whatever it does before it first suspends (an export taking its place in
+    // its file's line) happens in call order; the task itself runs on the
+    // workers. The table outlives every task: it is built once at start-up and
+    // kept until exit.
+    asio::awaitable<Answer> task;
+    try {
+        auto read = read_args(args, command->name, command->args);
+        if (!read) {
+            respond(fail(std::move(read.error())));
+            return;
+        }
+        task = std::get<TaskHandler>(command->handler)(std::move(*read), runtime_);
+    } catch (...) {
+        respond(fail(fault_text(std::current_exception())));
+        return;
+    }
+    asio::co_spawn(runtime_.executor(), std::move(task),
                    [respond = std::move(respond)](std::exception_ptr e, Answer answer) {
                        respond(e ? fail(fault_text(e)) : std::move(answer));
                    });

@@ -1,6 +1,7 @@
 #include "cli/command_line.hpp"
 
 #include "discovery/recognition/maker_table.hpp"
+#include "program/version.hpp"
 #include "shell/app_identity.hpp"
 
 #include <string>
@@ -48,7 +49,7 @@ std::optional<EarlyExit> read_command_line(std::span<const char* const> args) {
         }
     }
     if (help) return EarlyExit{0, help_text(), ""};
-    if (version) return EarlyExit{0, std::string(shell::kProductName) + " " + shell::kVersion + "\n", ""};
+    if (version) return EarlyExit{0, std::string(shell::kProductName) + " " + std::string(program_version) + "\n", ""};
     return std::nullopt;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// Fan-out for the sweep and the name lookups.
+// Fan-out: the sweep's probes, a device's questions, the ports checked on it.
+#include "discovery/signal.hpp"
+
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
 #include <asio/co_spawn.hpp>
-#include <asio/experimental/concurrent_channel.hpp>
 #include <asio/use_awaitable.hpp>
 
 #include <atomic>
@@ -14,10 +15,6 @@
 #include <vector>
 
 namespace zemvo::discovery {
-
-// A channel carrying no value. (This Asio's channel traits cannot take a
-// signature of the error code alone, so a dummy int rides along.)
-using Signal = asio::experimental::concurrent_channel<void(asio::error_code, int)>;
 
 // Starts every task at once, each as its own task on `ex`, and waits for all of
 // them. Results keep the order of `tasks`; a task that ended abnormally (threw

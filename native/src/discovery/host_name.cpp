@@ -1,5 +1,6 @@
 #include "discovery/host_name.hpp"
 
+#include "discovery/signal.hpp"
 #include "platform/network.hpp"
 #include "text/utf8.hpp"
 
@@ -18,7 +19,6 @@ namespace {
 // Where the lookup and the time limit race to put the answer; the first one in
 // is taken. Shared, because the lookup may outlive the waiting task.
 using NameSlot = asio::experimental::concurrent_channel<void(asio::error_code, std::string)>;
-using Signal = asio::experimental::concurrent_channel<void(asio::error_code, int)>;
 
 }  // namespace
 
@@ -64,11 +64,6 @@ asio::awaitable<std::string> lookup_host_name(std::string address, BlockingStart
     std::string name = co_await answer->async_receive(asio::use_awaitable);
     limit.cancel();
     co_return name;
-}
-
-asio::awaitable<std::string> lookup_host_name(std::string address, asio::any_io_executor blocking,
-                                              NameResolver resolve) {
-    return lookup_host_name(std::move(address), on_pool(std::move(blocking)), std::move(resolve));
 }
 
 }  // namespace zemvo::discovery

@@ -38,7 +38,5 @@ BlockingStarter on_pool(asio::any_io_executor pool);
 // waits for a thread is never charged for the wait.
 asio::awaitable<std::string> lookup_host_name(std::string address, BlockingStarter start,
                                               NameResolver resolve = reverse_name);
-asio::awaitable<std::string> lookup_host_name(std::string address, asio::any_io_executor blocking,
-                                              NameResolver resolve = reverse_name);
 
 }  // namespace zemvo::discovery

@@ -4,6 +4,7 @@
 
 #include <asio/awaitable.hpp>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -17,5 +18,13 @@ namespace zemvo::platform {
 // cancelled) is killed together with anything it started, and reaped.
 // Suspends while it waits; no thread is held.
 asio::awaitable<std::optional<std::string>> capture_output(ToolCall call);
+
+using ToolDeadline = std::chrono::steady_clock::time_point;
+
+// Each platform's side of capture_output: the same, with the deadline already
+// fixed. capture_output runs it on a strand of its own, so the deadline's
+// cancellation of the reads and the reads themselves never race on two worker
+// threads.
+asio::awaitable<std::optional<std::string>> capture_output_until(ToolCall call, ToolDeadline deadline);
 
 }  // namespace zemvo::platform

@@ -3,7 +3,6 @@
 namespace zemvo::shell {
 
 inline constexpr const char* kProductName = "Zemvo";
-inline constexpr const char* kVersion = ZEMVO_VERSION;
 inline constexpr const char* kAppId = "com.velkarn.zemvo";
 inline constexpr const char* kDescription = "Drag-and-drop home network map with auto trace";
 

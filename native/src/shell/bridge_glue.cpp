@@ -1,41 +1,28 @@
 #include "shell/bridge_glue.hpp"
 
 #include "bridge/call_text.hpp"
+#include "shell/embed.hpp"
 #include "shell/reply_handoff.hpp"
 
 #include <memory>
 #include <optional>
 #include <string>
 
+ZEMVO_EMBED(zemvo_bridge_js, ZEMVO_BRIDGE_JS)
+
 namespace zemvo::shell {
 namespace {
 
-// Calls and answers travel as JSON text both ways: the message channel does not
-// keep member order, and the answers' member order is part of their contract.
-// Errors travel the same way, as {"error": TEXT} beside {"ok": VALUE}: an error
-// message of the channel itself is a C string, which a NUL would cut short.
-// The wrapper throws the plain text, so a rejection carries what the command
-// gave; a failure of the channel itself still rejects with its message.
-constexpr const char* kBridgeScript = R"JS((() => {
-  if (window.__ZEMVO__) return;
-  const handler = window.webkit.messageHandlers.zemvo;
-  const invoke = (name, args) => {
-    let message;
-    try {
-      message = JSON.stringify({ name: String(name), args: args === undefined ? {} : args });
-    } catch (e) {
-      return Promise.reject(String((e && e.message) || e));
-    }
-    return handler.postMessage(message).then(
-      (text) => {
-        const answer = JSON.parse(text);
-        if (Object.prototype.hasOwnProperty.call(answer, 'error')) throw answer.error;
-        return answer.ok;
-      },
-      (e) => { throw e && typeof e.message === 'string' ? e.message : String(e); });
-  };
-  Object.defineProperty(window, '__ZEMVO__', { value: Object.freeze({ invoke }) });
-})();)JS";
+// The shared page-side script (bridge.js) evaluates to a function of the
+// shell's way of posting a message. Here that is WebKit's message handler,
+// which answers each message with a promise of the reply; it is taken before
+// any page script runs.
+std::string bridge_script() {
+    const auto script = zemvo_bridge_js_bytes();
+    return std::string(reinterpret_cast<const char*>(script.data()), script.size()) +
+           "(((handler) => (message) => handler.postMessage(message))(window.webkit.messageHandlers." +
+           kBridgeHandler + "));\n";
+}
 
 // One call waiting for its answer. The reply and the script context are kept
 // alive until the answer has been handed back on the main thread.
@@ -112,7 +99,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 }  // namespace
 
 void install_bridge(WebKitUserContentManager* manager, const Dispatcher& dispatcher) {
-    WebKitUserScript* script = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+    const std::string source = bridge_script();
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);

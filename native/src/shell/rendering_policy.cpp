@@ -4,9 +4,9 @@
 
 namespace zemvo::shell {
 
-platform::RenderingPath prepare_rendering() {
-    const auto path = platform::choose_rendering_path(platform::read_graphics_facts());
-    if (path == platform::RenderingPath::software) {
+RenderingPath prepare_rendering() {
+    const auto path = choose_rendering_path(read_graphics_facts());
+    if (path == RenderingPath::software) {
         // Painting without compositing needs no GL at all, yet the toolkit
         // would load the GL driver (a software one here: LLVM and all) to list
         // its visuals, and the engine would set up its GPU buffer sharing,
@@ -18,7 +18,7 @@ platform::RenderingPath prepare_rendering() {
     return path;
 }
 
-WebKitSettings* make_view_settings(platform::RenderingPath path) {
+WebKitSettings* make_view_settings(RenderingPath path) {
     // The page draws with HTML, CSS and inline SVG only: no WebGL, which
     // would bring a GL driver into the web process for nothing.
     WebKitSettings* settings = webkit_settings_new_with_settings("enable-webgl", FALSE, nullptr);
@@ -26,7 +26,7 @@ WebKitSettings* make_view_settings(platform::RenderingPath path) {
     // software GL, compositing would compile shaders for seconds at start and
     // redraw every layer on the CPU anyway, so the engine paints directly.
     // On a real GPU the engine keeps its default, GPU compositing.
-    if (path == platform::RenderingPath::software)
+    if (path == RenderingPath::software)
         webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     return settings;
 }

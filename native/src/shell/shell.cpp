@@ -107,7 +107,7 @@ void on_view_close(WebKitWebView*, gpointer data) { close_when_written(*static_c
 
 }  // namespace
 
-std::expected<void, std::string> run(const Dispatcher& dispatcher, platform::RenderingPath rendering) {
+std::expected<void, std::string> run(const Dispatcher& dispatcher, RenderingPath rendering) {
     // The program reads no command-line arguments.
     // The window's identity (X11 WM_CLASS, Wayland app id) is the application
     // identifier, which is also the desktop entry's name and its StartupWMClass,

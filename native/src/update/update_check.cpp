@@ -1,5 +1,6 @@
 #include "update/update_check.hpp"
 
+#include "program/version.hpp"
 #include "update/bounded_json.hpp"
 #include "update/download_page.hpp"
 #include "update/feed.hpp"
@@ -31,7 +32,7 @@ std::optional<Found> latest_version(const FetchPath& fetch) {
 }
 
 std::optional<Found> latest_version(const VendorServer& server) {
-    return latest_version([&server](std::string_view path) { return fetch_text(server.url(path), server.ca_bundle); });
+    return latest_version([&server](std::string_view path) { return platform::fetch_text(server.url(path), server.ca_bundle); });
 }
 
 Json update_result(const std::optional<Found>& found, std::string_view download_url) {

@@ -2,8 +2,8 @@
 // The update check: the three sources on the maker's web server, in order, and
 // the answer the page gets.
 #include "bridge/json.hpp"
-#include "update/http_fetch.hpp"
-#include "update/vendor.hpp"
+#include "platform/http_fetch.hpp"
+#include "program/vendor.hpp"
 
 #include <functional>
 #include <optional>
@@ -24,7 +24,7 @@ struct Found {
 };
 
 // Gets the text at a path of the maker's web server.
-using FetchPath = std::function<HttpResult<std::string>(std::string_view path)>;
+using FetchPath = std::function<platform::HttpResult<std::string>(std::string_view path)>;
 
 // Tries the update feed, the version file and the download page, in that
 // order; the first that yields a version wins. Every failure moves on.

@@ -1,7 +1,7 @@
 #include "update/update_commands.hpp"
 
+#include "bridge/blocking.hpp"
 #include "platform/launch.hpp"
-#include "update/blocking.hpp"
 #include "update/update_check.hpp"
 
 namespace zemvo::update {

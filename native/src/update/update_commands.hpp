@@ -1,6 +1,6 @@
 #pragma once
 #include "bridge/command_table.hpp"
-#include "update/vendor.hpp"
+#include "program/vendor.hpp"
 
 namespace zemvo::update {
 

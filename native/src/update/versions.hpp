@@ -8,9 +8,6 @@
 
 namespace zemvo::update {
 
-// The program's own version, in the update result, the user agent and the usage report.
-inline constexpr std::string_view program_version = ZEMVO_VERSION;
-
 using Version = std::vector<std::uint32_t>;
 
 // "v1.0.17", " 1 . 0 . +17 " → {1, 0, 17}. Pieces are unsigned 32-bit decimal

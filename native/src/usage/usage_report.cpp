@@ -1,7 +1,7 @@
 #include "usage/usage_report.hpp"
 
 #include "bridge/json.hpp"
-#include "update/http_fetch.hpp"
+#include "platform/http_fetch.hpp"
 #include "text/lower_case.hpp"
 #include "text/utf8.hpp"
 
@@ -79,11 +79,11 @@ std::optional<std::string> usage_report(std::string_view install_id, std::string
     return to_json_text(report);
 }
 
-bool send_usage_report(const update::VendorServer& server, std::string_view install_id, std::string_view locale,
+bool send_usage_report(const VendorServer& server, std::string_view install_id, std::string_view locale,
                        std::string_view state, std::string_view version) {
     const auto body = usage_report(install_id, locale, state, version);
     if (!body) return false;
-    return update::post_json(server.url(update::report_path), *body, server.ca_bundle).has_value();
+    return platform::post_json(server.url(report_path), *body, server.ca_bundle).has_value();
 }
 
 }  // namespace zemvo::usage

@@ -1,6 +1,6 @@
 #pragma once
 // The anonymous usage report: its cleaned members and its delivery.
-#include "update/vendor.hpp"
+#include "program/vendor.hpp"
 
 #include <optional>
 #include <string>
@@ -27,7 +27,7 @@ std::optional<std::string> usage_report(std::string_view install_id, std::string
 
 // Builds and posts the report; true only when a status below 400 came back.
 // A refused ID makes no request.
-bool send_usage_report(const update::VendorServer& server, std::string_view install_id, std::string_view locale,
+bool send_usage_report(const VendorServer& server, std::string_view install_id, std::string_view locale,
                        std::string_view state, std::string_view version);
 
 }  // namespace zemvo::usage

@@ -5,7 +5,7 @@
 // web server (vendor_server.mjs under node), certificates made for the run by
 // a throw-away test authority, and scoped environment changes.
 #include "bridge/json.hpp"
-#include "update/vendor.hpp"
+#include "program/vendor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,7 @@ public:
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
     std::string url(std::string_view path) const { return "https://" + host() + std::string(path); }
     // The server as the code under test sees it, trusting the test authority.
-    update::VendorServer vendor() const { return {host(), test_certs().ca().string()}; }
+    VendorServer vendor() const { return {host(), test_certs().ca().string()}; }
 
     // Every request received so far: method, path, headers (name, value, ...), body.
     std::vector<Json> requests() const {

@@ -1,8 +1,8 @@
-#include "update/http_fetch.hpp"
+#include "platform/http_fetch.hpp"
 
 #include <gtest/gtest.h>
 
-namespace zemvo::update {
+namespace zemvo::platform {
 namespace {
 
 // Refused before any connection is made: nothing here leaves the machine.
@@ -29,4 +29,4 @@ TEST(WindowsHttp, FailsWhenNothingListens) {
 }
 
 }  // namespace
-}  // namespace zemvo::update
+}  // namespace zemvo::platform

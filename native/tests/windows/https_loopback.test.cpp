@@ -2,7 +2,7 @@
 // system's own root store. tools/test-windows-https.sh starts the servers
 // (one with a certificate from a test authority put in the store, one from an
 // authority nobody trusts) and names them here; without them these are skipped.
-#include "update/http_fetch.hpp"
+#include "platform/http_fetch.hpp"
 
 #include "bridge/json.hpp"
 #include "windows/windows_support.hpp"
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace zemvo::update {
+namespace zemvo::platform {
 namespace {
 
 struct Server {
@@ -116,4 +116,4 @@ TEST_F(WindowsHttpsOnLoopback, RefusesACertificateTheStoreDoesNotVouchFor) {
 }
 
 }  // namespace
-}  // namespace zemvo::update
+}  // namespace zemvo::platform

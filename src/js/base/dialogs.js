@@ -1,12 +1,22 @@
 // Dialog backdrops (class "mbg") carry the hidden attribute while closed. Some
 // close on a press on the backdrop itself; the paste dialog does not, so a
 // stray click cannot throw away pasted text.
+import { dialogOpened, dialogClosed } from './focus.js';
+
 export function openDialog(id, doc = globalThis.document) {
-  doc.getElementById(id)?.removeAttribute('hidden');
+  const bg = doc.getElementById(id);
+  if (!bg) return;
+  const was = bg.hasAttribute('hidden');
+  bg.removeAttribute('hidden');
+  if (was) dialogOpened(bg);
 }
 
 export function closeDialog(id, doc = globalThis.document) {
-  doc.getElementById(id)?.setAttribute('hidden', '');
+  const bg = doc.getElementById(id);
+  if (!bg) return;
+  const was = !bg.hasAttribute('hidden');
+  bg.setAttribute('hidden', '');
+  if (was) dialogClosed(bg);
 }
 
 export function isOpen(id, doc = globalThis.document) {

@@ -6,8 +6,9 @@ import { closeDialog, isOpen } from '../base/dialogs.js';
 import { hooks } from '../base/hooks.js';
 import { tidyMap } from '../map/tidy-run.js';
 
-// The dialogs: device, paste, update, Settings, Clear, picture.
-export const DIALOGS = ['mDev', 'mScan', 'mUpd', 'mSet', 'mClr', 'mImg'];
+// The dialogs: device, paste, update, Settings, Clear, picture, the list of
+// devices and the shortcuts.
+export const DIALOGS = ['mDev', 'mScan', 'mUpd', 'mSet', 'mClr', 'mImg', 'mList', 'mHelp'];
 
 export function anyDialogOpen(doc = document) {
   return DIALOGS.some((id) => isOpen(id, doc));
@@ -19,7 +20,7 @@ export function isTyping(el) {
 }
 
 export function closeAll() {
-  for (const id of ['mScan', 'mClr', 'mUpd', 'mSet', 'mImg']) closeDialog(id);
+  for (const id of ['mScan', 'mClr', 'mUpd', 'mSet', 'mImg', 'mList', 'mHelp']) closeDialog(id);
   // The device dialog closes the way its "Done" button does.
   if (isOpen('mDev')) {
     hooks.closeDev();

@@ -24,6 +24,11 @@ import { showDevices } from '../map/view.js';
 import { loadFresh, dropFresh } from '../map/fresh.js';
 import { tidyMap } from '../map/tidy-run.js';
 import { bindPicture } from '../dialogs/picture.js';
+import { initAnnounce } from '../base/announce.js';
+import { bindDialogFocus } from '../base/focus.js';
+import { bindMapKeys } from '../map/keyboard.js';
+import { bindList } from '../dialogs/list.js';
+import { bindHelp } from '../dialogs/help.js';
 
 function wire() {
   hooks.drawLinks = drawLinks;
@@ -52,12 +57,19 @@ function wire() {
   bindSettings();
   bindTrace();
   bindPicture();
+  bindList();
+  bindHelp();
+  bindDialogFocus();
+  bindMapKeys();
   document.getElementById('bTidy').addEventListener('click', tidyMap);
   document.getElementById('bUndo').addEventListener('click', undo);
   // Cards change size when the page's own fonts finish loading (they show in
   // a fallback face first); the lines are drawn between card centres, so they
   // are drawn again then.
-  document.fonts?.addEventListener?.('loadingdone', () => hooks.cardsResized());
+  document.fonts?.addEventListener?.('loadingdone', () => {
+    performance.mark?.('zemvo-fonts');
+    hooks.cardsResized();
+  });
   document.fonts?.ready.then(() => hooks.cardsResized());
   // A change made just before the window closes is written at once instead
   // of waiting for the save delay; the page is going, so a failure shows no toast.
@@ -70,11 +82,14 @@ function wire() {
   });
 }
 
+// The marks time the start-up's steps for bench/startup.mjs.
 function start() {
+  performance.mark?.('zemvo-script');
   // Whether the installed program's bridge was there when the page's script ran.
   document.documentElement.classList.toggle('app', isApp());
   fillIcons(document);
   initToast(document.getElementById('toast'));
+  initAnnounce();
   wire();
   carryOver();
   resetDoc();
@@ -94,6 +109,7 @@ function start() {
   // The update check first, then the usage report; neither waits for the other.
   startUpdates();
   startUsage();
+  performance.mark?.('zemvo-started');
 }
 
 start();

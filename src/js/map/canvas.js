@@ -6,6 +6,7 @@ import { esc } from '../base/esc.js';
 import { drawLinks, measureCards, cardSizeKnown } from './links.js';
 import { arrangeChildren } from './arrange.js';
 import { isFresh } from './fresh.js';
+import { nameCards, labelCard } from './card-labels.js';
 
 
 export const badgeIcon = (on) => svgi(on ? 'check' : 'cross', 'u');
@@ -84,6 +85,7 @@ export function render() {
   });
   document.getElementById('empty').hidden = S.nodes.length > 0;
   drawLinks();
+  nameCards();
 }
 
 // The card sizes the links are drawn with, taken while the page's layout is
@@ -105,7 +107,9 @@ function knowCardSizes(box) {
 
 export function setBadge(n) {
   const card = els.get(n.id);
-  if (card) setBadgeOf(card, n.on);
+  if (!card) return;
+  setBadgeOf(card, n.on);
+  labelCard(card, n);
 }
 
 // The card element that holds an element, if any.

@@ -3,7 +3,7 @@
 // on every render, so their interactions are handled once, on the container.
 import { S, els, sel, setSel, byId, sn, commit, begin, drawn, save, wouldLoop } from './doc.js';
 import { setBadge, cardOf } from './canvas.js';
-import { drawLinks, ctr } from './links.js';
+import { drawLinks, drawLinksOf, liftLinksOf, dropLinks, ctr } from './links.js';
 import { Z } from './zoom.js';
 import { toast } from '../base/toast.js';
 import { hooks } from '../base/hooks.js';
@@ -43,19 +43,20 @@ export function nodeDown(e, card, n) {
       end = begin();
       // A device the user has moved is no longer news.
       if (dropFresh(n.id)) card.classList.remove('fresh');
+      liftLinksOf(n);
     }
     const p = canvasPoint(m);
     n.x = Math.max(0, sn(p.x - gx));
     n.y = Math.max(0, sn(p.y - gy));
     card.style.left = n.x + 'px';
     card.style.top = n.y + 'px';
-    drawLinks();
+    drawLinksOf(n);
   };
   const release = () => {
     card.removeEventListener('pointermove', move);
     card.removeEventListener('pointerup', release);
     card.removeEventListener('pointercancel', release);
-    if (end) end(drawn);
+    if (end) end(dropLinks);
     else save();
   };
   card.addEventListener('pointermove', move);

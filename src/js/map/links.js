@@ -142,7 +142,9 @@ function linkMarkup(n, up, a, b, ix) {
 
 // Every drawn link in `nodes` order, as { n, svg, dots }. `geom(n)` gives a
 // device's card centre and size ({x, y, w, h}) or null when it has no card.
-export function linkItems(nodes, geom) {
+// With `moved`, only the links that end at that device: its own and those of
+// the devices hanging from it.
+export function linkItems(nodes, geom, moved = null) {
   const ix = linkIndex(nodes);
   const boxes = new Map();
   const box = (n) => {
@@ -152,7 +154,7 @@ export function linkItems(nodes, geom) {
   const items = [];
   for (const n of nodes) {
     const up = uplink(n, ix);
-    if (!up) continue;
+    if (!up || (moved && n !== moved && up !== moved)) continue;
     const a = box(n);
     const b = box(up);
     if (a && b) items.push({ n, ...linkMarkup(n, up, a, b, ix) });
@@ -211,62 +213,115 @@ function cardGeom(n) {
 }
 
 // What each child of a layer was last drawn from: its device's identifier
-// and its markup.
+// and its markup; and per layer, its children by identifier.
 const drawn = new WeakMap();
+const childOf = new WeakMap();
+
+// Markup parsed in one go: a fragment parse has a fixed cost that, paid once
+// per changed link, made a redraw of the whole map (Tidy, Undo) slow.
+function parseAll(doc, htmls, group) {
+  const tpl = doc.createElement('template');
+  tpl.innerHTML = group ? `<svg>${htmls.map((h) => `<g>${h}</g>`).join('')}</svg>` : htmls.join('');
+  return group ? [...tpl.content.firstChild.children] : [...tpl.content.children];
+}
+
+// Redraws the children whose markup changed (`changed`: [element, item]).
+// A group is replaced by a fresh one; a strip is moved in place rather than
+// replaced, with the very attributes a fresh one would have.
+function rewrite(layer, changed, group) {
+  if (!changed.length) return;
+  const made = parseAll(layer.ownerDocument, changed.map(([, it]) => it.html), group);
+  const index = childOf.get(layer);
+  changed.forEach(([el, it], k) => {
+    const now = made[k];
+    if (group) {
+      el.replaceWith(now);
+      drawn.set(now, { id: it.id, html: it.html });
+      index?.set(it.id, now);
+      return;
+    }
+    drawn.set(el, { id: it.id, html: it.html });
+    el.setAttribute('style', now.getAttribute('style'));
+    if (el.className !== now.className) el.className = now.className;
+  });
+}
 
 // Brings a layer's children in line with `items` (identifier and markup per
-// child, in order). The layers are redrawn on every pointer move of a drag
-// and after every edit; a child whose markup is unchanged is left alone, a
-// changed one is rewritten, and only new devices' children are made, so the
-// browser restyles and repaints just those. The result is the same as
-// drawing every child afresh. In the SVG layer each item is the content of a
-// group; in the dots layer each item is one strip.
+// child, in order). The layers are redrawn after every edit; a child whose
+// markup is unchanged is left alone, a changed one is rewritten, and only new
+// devices' children are made, so the browser restyles and repaints just
+// those. The result is the same as drawing every child afresh. In the SVG
+// layer each item is the content of a group; in the dots layer each item is
+// one strip.
 function patchLayer(layer, items, { group }) {
   const prev = new Map();
   for (const el of layer.children) {
     const d = drawn.get(el);
     if (d && !prev.has(d.id)) prev.set(d.id, el);
   }
-  const doc = layer.ownerDocument;
-  const tpl = doc.createElement('template');
-  const parse = (html) => {
-    tpl.innerHTML = group ? `<svg>${html}</svg>` : html;
-    return group ? [...tpl.content.firstChild.children] : [...tpl.content.children];
-  };
   const kids = new Array(items.length);
   const missing = [];
+  const changed = [];
   items.forEach((it, i) => {
     const el = prev.get(it.id);
     if (!el) return missing.push(i);
     prev.delete(it.id);
     kids[i] = el;
-    const was = drawn.get(el).html;
-    if (was === it.html) return;
-    drawn.set(el, { id: it.id, html: it.html });
-    if (group) {
-      el.innerHTML = it.html;
-      return;
-    }
-    // A strip is moved in place rather than replaced, with the very markup a
-    // fresh one would have.
-    const [now] = parse(it.html);
-    el.setAttribute('style', now.getAttribute('style'));
-    if (el.className !== now.className) el.className = now.className;
+    if (drawn.get(el).html !== it.html) changed.push([el, it, i]);
   });
   if (missing.length) {
-    const made = parse(missing.map((i) => (group ? `<g>${items[i].html}</g>` : items[i].html)).join(''));
+    const made = parseAll(layer.ownerDocument, missing.map((i) => items[i].html), group);
     missing.forEach((i, k) => {
       kids[i] = made[k];
       drawn.set(made[k], { id: items[i].id, html: items[i].html });
     });
   }
+  // A changed group is replaced, the new one taking the old one's place in
+  // the order; a changed strip is moved in place.
+  if (group && changed.length) {
+    const made = parseAll(layer.ownerDocument, changed.map(([, it]) => it.html), true);
+    changed.forEach(([, it, i], k) => {
+      kids[i] = made[k];
+      drawn.set(made[k], { id: it.id, html: it.html });
+    });
+  } else {
+    rewrite(layer, changed, false);
+  }
   arrangeChildren(layer, kids);
+  childOf.set(layer, new Map(items.map((it, i) => [it.id, kids[i]])));
+}
+
+// The part of a layer's redraw for a few links (`items`), in place: null when
+// the layer does not hold exactly one child for each of them already, and a
+// whole redraw is needed. `others` are identifiers that must have no child.
+function plan(layer, items, others) {
+  const index = childOf.get(layer);
+  if (!index) return null;
+  const changed = [];
+  for (const it of items) {
+    const el = index.get(it.id);
+    if (!el || (el.parentNode !== layer && el.parentNode?.parentNode !== layer)) return null;
+    if (drawn.get(el)?.html !== it.html) changed.push([el, it]);
+  }
+  for (const id of others) if (index.get(id)?.isConnected) return null;
+  return changed;
+}
+
+function layers() {
+  const doc = globalThis.document;
+  const svg = doc?.getElementById('links');
+  const dots = doc?.getElementById('dots');
+  return svg && dots ? { svg, dots } : null;
 }
 
 export function drawLinks() {
-  const svg = globalThis.document?.getElementById('links');
-  const dots = globalThis.document?.getElementById('dots');
-  if (!svg || !dots) return;
+  const l = layers();
+  if (!l) return;
+  const { svg, dots } = l;
+  // A whole redraw in the middle of a drag puts the lifted links back first
+  // and lifts them again after.
+  const liftedFor = lifted?.n ?? null;
+  putBack();
   // All card sizes are read before anything is written, so the layout that
   // the reads need is never one that the writes have just spoiled.
   const items = linkItems(S.nodes, cardGeom);
@@ -284,7 +339,78 @@ export function drawLinks() {
     items.filter((it) => it.dots).map((it) => ({ id: it.n.id, html: it.dots })),
     {},
   );
+  if (liftedFor) liftLinksOf(liftedFor);
   syncDots(dots);
+}
+
+// Redraws only the links that end at device `n`, which has just moved: on
+// every pointer move of a drag, the rest of a large map stays as it is.
+// Anything else out of step (a link that appeared or went) redraws the whole
+// layer instead.
+export function drawLinksOf(n) {
+  const l = layers();
+  if (!l) return;
+  const items = linkItems(S.nodes, cardGeom, n);
+  const svgItems = items.map((it) => ({ id: it.n.id, html: it.svg }));
+  const dotItems = items.filter((it) => it.dots).map((it) => ({ id: it.n.id, html: it.dots }));
+  const svgPlan = plan(l.svg, svgItems, []);
+  const dotPlan = svgPlan && plan(l.dots, dotItems, items.filter((it) => !it.dots).map((it) => it.n.id));
+  if (!svgPlan || !dotPlan) return drawLinks();
+  rewrite(l.svg, svgPlan, true);
+  rewrite(l.dots, dotPlan, false);
+}
+
+// While a card is dragged, the links that end at it are lifted out of the
+// two layers into a group of each layer's own that the browser keeps apart
+// (canvas.css): a move then repaints those few links, not the whole layer of
+// a large map with every line, label and pill on it, which in a software
+// painter cost most of each frame. They are put back in their order when the
+// drag ends.
+let lifted = null; // { n, boxes: [{ layer, box }] }
+
+export function liftLinksOf(n) {
+  const l = layers();
+  if (!l) return;
+  putBack();
+  const ix = linkIndex();
+  const ids = [];
+  for (const m of S.nodes) {
+    const up = uplink(m, ix);
+    if (up && (m === n || up === n)) ids.push(m.id);
+  }
+  const doc = l.svg.ownerDocument;
+  const boxes = [
+    [l.svg, doc.createElementNS(l.svg.namespaceURI, 'g')],
+    [l.dots, doc.createElement('div')],
+  ].map(([layer, box]) => {
+    box.setAttribute('class', 'lifted');
+    const index = childOf.get(layer);
+    for (const id of ids) {
+      const el = index?.get(id);
+      if (el?.parentNode === layer) box.appendChild(el);
+    }
+    layer.appendChild(box);
+    return { layer, box };
+  });
+  lifted = { n, boxes };
+}
+
+// Puts lifted links back into their layers, where a whole redraw finds them.
+function putBack() {
+  if (!lifted) return;
+  for (const { layer, box } of lifted.boxes) {
+    if (box.parentNode !== layer) continue;
+    layer.append(...box.children);
+    box.remove();
+  }
+  lifted = null;
+}
+
+// The end of a drag: the lifted links go back, in their order.
+export function dropLinks() {
+  if (!lifted) return;
+  putBack();
+  drawLinks();
 }
 
 // Clicks on the layer: a pill cycles the kind, a port label opens the device

@@ -17,7 +17,7 @@ export const HINT = [
   '<b>Click the red/green badge</b> to toggle status.',
   'Click a line label to edit the port.',
   '<b>Mouse wheel</b> zooms the map; drag empty space to pan. <b>+ − 0 F</b> keys zoom, reset, fit.',
-  '<b>Auto trace</b> scans your network for you.',
+  '<b>Auto trace</b> scans your network for you. <b>?</b> lists the keyboard shortcuts.',
 ].join('<br>');
 
 export function paletteHtml() {
@@ -25,7 +25,7 @@ export function paletteHtml() {
     '<div class="palh">Devices</div>' +
     TYPES.map(
       (t) =>
-        `<div class="pal" data-t="${t.key}"><span class="pico">${svgi(t.icon, 'dev')}</span>${esc(t.label)}</div>`,
+        `<button type="button" class="pal" data-t="${t.key}"><span class="pico">${svgi(t.icon, 'dev')}</span>${esc(t.label)}</button>`,
     ).join('') +
     `<div class="hint">${HINT}</div>`
   );

@@ -12,16 +12,18 @@ export const TIDIED = 'Tidied (Ctrl+Z to undo)';
 
 export function tidyMap() {
   if (S.nodes.length === 0) return;
+  // Read before the cards move: read after, it would cost a layout of them all.
+  const view = viewSize();
   commit(
     () => {
-      for (const [n, p] of tidy(S.nodes, pageCardSize, viewSize())) {
+      for (const [n, p] of tidy(S.nodes, pageCardSize, view)) {
         n.x = Math.max(0, sn(p.x));
         n.y = Math.max(0, sn(p.y));
       }
     },
     () => {
       hooks.render();
-      fitAll();
+      fitAll(view);
     },
   );
   toast(TIDIED);

@@ -81,9 +81,12 @@ export const zoomIn = () => setZoom(Z * STEP);
 export const zoomOut = () => setZoom(Z / STEP);
 export const zoomReset = () => setZoom(1);
 
-export function fitAll() {
+// Fits every card into the view; `view` is the view's size when the caller
+// read it before changing the page, which spares a layout.
+export function fitAll(view = null) {
   const wrap = $('wrap');
-  const v = fitView(S.nodes, pageCardSize, wrap.clientWidth, wrap.clientHeight);
+  const { w, h } = view?.w > 0 ? view : { w: wrap.clientWidth, h: wrap.clientHeight };
+  const v = fitView(S.nodes, pageCardSize, w, h);
   if (!v) return setZoom(1);
   Z = v.z;
   applyZoom();

@@ -108,13 +108,12 @@ asio::awaitable<std::optional<DeviceDescription>> Recognizer::description(const 
     search_->listening->store(false);
     {
         const std::scoped_lock lock(search_->mutex);
-        if (!search_->finished) {
-            // fall through to wait, outside the lock
-        } else {
+        if (search_->finished) {
             const auto it = search_->found.find(address);
             co_return it == search_->found.end() ? std::nullopt : std::optional(it->second);
         }
     }
+    // Not finished yet: waited for outside the lock.
     co_await search_->done.async_receive(asio::use_awaitable);
     // Put the signal back for the next device's wait.
     search_->done.try_send(asio::error_code{}, 0);

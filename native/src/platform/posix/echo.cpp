@@ -419,16 +419,6 @@ EchoService& service_of(const asio::any_io_executor& ex) {
 
 }  // namespace
 
-std::string_view echo_path_name(EchoPath path) {
-    switch (path) {
-        case EchoPath::datagram_socket: return "datagram";
-        case EchoPath::raw_socket: return "raw";
-        case EchoPath::system_service: return "system";
-        case EchoPath::console_tool: return "console";
-    }
-    return "console";
-}
-
 std::vector<EchoPath> default_echo_paths() { return {EchoPath::datagram_socket, EchoPath::raw_socket}; }
 
 void allow_echo_paths(std::vector<EchoPath> paths) {

@@ -1,18 +1,16 @@
 #include "platform/process.hpp"
 
 #include "platform/own_environment.hpp"
+#include "platform/pipe_drain.hpp"
 #include "platform/posix/unique_fd.hpp"
 
-#include <asio/co_spawn.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/posix/stream_descriptor.hpp>
 #include <asio/redirect_error.hpp>
 #include <asio/steady_timer.hpp>
-#include <asio/strand.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -28,7 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace asio::experimental::awaitable_operators;
-using Clock = std::chrono::steady_clock;
 using Pipe = asio::posix::stream_descriptor;
 
 
@@ -135,20 +132,6 @@ std::optional<Started> start(const ToolCall& call) {
 // kernel has no pidfd_open, and the exit is then polled.
 int exit_descriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
-asio::awaitable<void> drain(Pipe& pipe, std::string& into, bool& failed) {
-    std::array<char, 4096> buf;
-    for (;;) {
-        asio::error_code ec;
-        const std::size_t n =
-            co_await pipe.async_read_some(asio::buffer(buf), asio::redirect_error(asio::use_awaitable, ec));
-        into.append(buf.data(), n);
-        if (ec) {
-            if (ec != asio::error::eof) failed = true;
-            co_return;
-        }
-    }
-}
-
 asio::awaitable<void> reap(Child& child, std::optional<Pipe>& exit_fd) {
     if (exit_fd) {
         asio::error_code ec;
@@ -161,9 +144,9 @@ asio::awaitable<void> reap(Child& child, std::optional<Pipe>& exit_fd) {
     }
 }
 
-// Runs on a strand of its own, so the deadline's cancellation of the reads and
-// the reads themselves never race on two worker threads.
-asio::awaitable<std::optional<std::string>> run(ToolCall call, Clock::time_point deadline) {
+}  // namespace
+
+asio::awaitable<std::optional<std::string>> capture_output_until(ToolCall call, ToolDeadline deadline) {
     auto started = start(call);
     if (!started) co_return std::nullopt;
     Child child(started->pid);
@@ -177,7 +160,7 @@ asio::awaitable<std::optional<std::string>> run(ToolCall call, Clock::time_point
 
     std::string output, discarded;
     bool failed = false;
-    auto finished = co_await ((drain(out, output, failed) && drain(err, discarded, failed) && reap(child, exit_fd)) ||
+    auto finished = co_await ((drain_pipe(out, output, failed) && drain_pipe(err, discarded, failed) && reap(child, exit_fd)) ||
                               timer.async_wait(asio::use_awaitable));
     if (finished.index() == 1) {
         child.kill_group();
@@ -186,14 +169,6 @@ asio::awaitable<std::optional<std::string>> run(ToolCall call, Clock::time_point
     }
     if (failed) co_return std::nullopt;
     co_return output;
-}
-
-}  // namespace
-
-asio::awaitable<std::optional<std::string>> capture_output(ToolCall call) {
-    const auto deadline = Clock::now() + call.timeout;
-    auto strand = asio::make_strand(co_await asio::this_coro::executor);
-    co_return co_await asio::co_spawn(strand, run(std::move(call), deadline), asio::use_awaitable);
 }
 
 }  // namespace zemvo::platform

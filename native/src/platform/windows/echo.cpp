@@ -91,16 +91,6 @@ std::optional<double> read_reply(Request& r, IPAddr target) {
 
 }  // namespace
 
-std::string_view echo_path_name(EchoPath path) {
-    switch (path) {
-        case EchoPath::datagram_socket: return "datagram";
-        case EchoPath::raw_socket: return "raw";
-        case EchoPath::system_service: return "system";
-        case EchoPath::console_tool: return "console";
-    }
-    return "console";
-}
-
 std::vector<EchoPath> default_echo_paths() { return {EchoPath::system_service}; }
 
 void allow_echo_paths(std::vector<EchoPath> paths) {

@@ -1,10 +1,9 @@
 // HTTP on Windows: WinHTTP, with the system's certificate checks, under the
-// same rules as everywhere (update/http_fetch.hpp).
-#include "update/http_fetch.hpp"
+// same rules as everywhere (platform/http_fetch.hpp).
+#include "platform/http_fetch.hpp"
 
 #include "platform/windows/wide.hpp"
 #include "text/utf8.hpp"
-#include "update/versions.hpp"
 
 #include <windows.h>
 #include <winhttp.h>
@@ -13,13 +12,14 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
-namespace zemvo::update {
+namespace zemvo::platform {
 namespace {
 
-using platform::windows::narrow;
-using platform::windows::widen;
+using windows::narrow;
+using windows::widen;
 
 struct InternetHandle {
     explicit InternetHandle(HINTERNET handle = nullptr) : h(handle) {}
@@ -206,7 +206,7 @@ HttpResult<Response> one_exchange(HINTERNET session, const Target& target, const
 HttpResult<Response> perform(const std::string& url, const std::string& ca_bundle, const std::string* json) {
     // WinHTTP trusts the system's store only; a private bundle has no place in it.
     if (!ca_bundle.empty()) return std::unexpected("a private certificate bundle is not used on this system");
-    const std::wstring agent = widen("Zemvo/" + std::string(program_version));
+    const std::wstring agent = widen(http_user_agent());
     // Never a proxy, whatever the system's settings say.
     HINTERNET session = ::WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
                                       WINHTTP_NO_PROXY_BYPASS, 0);
@@ -263,4 +263,4 @@ HttpResult<long> post_json(const std::string& url, const std::string& json, cons
     return response->status;
 }
 
-}  // namespace zemvo::update
+}  // namespace zemvo::platform

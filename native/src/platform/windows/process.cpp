@@ -1,14 +1,12 @@
 #include "platform/process.hpp"
 
+#include "platform/pipe_drain.hpp"
 #include "platform/windows/handle.hpp"
 #include "platform/windows/wide.hpp"
 #include "platform/windows_command_line.hpp"
 
-#include <asio/co_spawn.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
-#include <asio/redirect_error.hpp>
 #include <asio/steady_timer.hpp>
-#include <asio/strand.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/windows/stream_handle.hpp>
@@ -23,7 +21,6 @@ namespace {
 
 using namespace asio::experimental::awaitable_operators;
 using windows::Handle;
-using Clock = std::chrono::steady_clock;
 
 // A pipe whose reading end takes overlapped reads (anonymous pipes cannot),
 // so the runtime waits on it without holding a thread. Only the writing end
@@ -117,21 +114,6 @@ std::optional<Started> start(const ToolCall& call) {
     return Started{std::move(job), std::move(process), std::move(out->read), std::move(err->read)};
 }
 
-asio::awaitable<void> drain(asio::windows::stream_handle& pipe, std::string& into, bool& failed) {
-    std::array<char, 4096> buf;
-    for (;;) {
-        asio::error_code ec;
-        const std::size_t n =
-            co_await pipe.async_read_some(asio::buffer(buf), asio::redirect_error(asio::use_awaitable, ec));
-        into.append(buf.data(), n);
-        if (ec) {
-            // The writer's end closing shows as a broken pipe on Windows.
-            if (ec != asio::error::eof && ec != asio::error::broken_pipe) failed = true;
-            co_return;
-        }
-    }
-}
-
 // Polled once its output has ended, which is nearly always at its exit: a
 // registered wait would go through Wine's wait queue, which asserts under load.
 asio::awaitable<void> exited(HANDLE process) {
@@ -142,7 +124,9 @@ asio::awaitable<void> exited(HANDLE process) {
     }
 }
 
-asio::awaitable<std::optional<std::string>> run(ToolCall call, Clock::time_point deadline) {
+}  // namespace
+
+asio::awaitable<std::optional<std::string>> capture_output_until(ToolCall call, ToolDeadline deadline) {
     auto started = start(call);
     if (!started) co_return std::nullopt;
     // Dropping the job on any way out (also a destroyed task) kills the tree.
@@ -156,7 +140,7 @@ asio::awaitable<std::optional<std::string>> run(ToolCall call, Clock::time_point
 
     std::string output, discarded;
     bool failed = false;
-    auto finished = co_await ((drain(out, output, failed) && drain(err, discarded, failed) && exited(process.get())) ||
+    auto finished = co_await ((drain_pipe(out, output, failed) && drain_pipe(err, discarded, failed) && exited(process.get())) ||
                               timer.async_wait(asio::use_awaitable));
     if (finished.index() == 1) {
         ::TerminateJobObject(job.get(), 1);
@@ -164,14 +148,6 @@ asio::awaitable<std::optional<std::string>> run(ToolCall call, Clock::time_point
     }
     if (failed) co_return std::nullopt;
     co_return output;
-}
-
-}  // namespace
-
-asio::awaitable<std::optional<std::string>> capture_output(ToolCall call) {
-    const auto deadline = Clock::now() + call.timeout;
-    auto strand = asio::make_strand(co_await asio::this_coro::executor);
-    co_return co_await asio::co_spawn(strand, run(std::move(call), deadline), asio::use_awaitable);
 }
 
 }  // namespace zemvo::platform

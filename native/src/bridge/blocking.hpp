@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace zemvo::update {
+namespace zemvo {
 
 // The call's result, or nothing when it ended abnormally (threw). Not a
 // coroutine itself: the call lives in the spawned lambda, which asio keeps
@@ -30,4 +30,4 @@ asio::awaitable<std::optional<Result>> on_blocking_pool(Runtime& runtime, F call
         asio::use_awaitable);
 }
 
-}  // namespace zemvo::update
+}  // namespace zemvo

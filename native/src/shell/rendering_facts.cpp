@@ -1,4 +1,4 @@
-#include "platform/rendering.hpp"
+#include "shell/rendering.hpp"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace zemvo::platform {
+namespace zemvo::shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,4 +44,4 @@ GraphicsFacts read_graphics_facts(const fs::path& root) {
     return facts;
 }
 
-}  // namespace zemvo::platform
+}  // namespace zemvo::shell

@@ -1,17 +1,14 @@
-#include "update/http_fetch.hpp"
+#include "platform/http_fetch.hpp"
 
 #include "text/utf8.hpp"
-#include "update/versions.hpp"
 
 #include <curl/curl.h>
 
 #include <memory>
 #include <mutex>
 
-namespace zemvo::update {
+namespace zemvo::platform {
 namespace {
-
-const std::string user_agent = "Zemvo/" + std::string(program_version);
 
 struct Request {
     const std::string& url;
@@ -89,7 +86,8 @@ HttpResult<Response> perform(const Request& request) {
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, http_max_redirects);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, http_timeout_ms);
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, user_agent.c_str());
+    const std::string agent = http_user_agent();
+    curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     if (sink.keep) {
@@ -135,4 +133,4 @@ HttpResult<long> post_json(const std::string& url, const std::string& json, cons
     return response->status;
 }
 
-}  // namespace zemvo::update
+}  // namespace zemvo::platform

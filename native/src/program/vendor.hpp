@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace zemvo::update {
+namespace zemvo {
 
 inline constexpr std::string_view feed_path = "/wp-json/velkarn/v1/updates/zemvo";
 inline constexpr std::string_view version_file_path = "/brisvel/version.json";
@@ -21,4 +21,4 @@ struct VendorServer {
 // The build's configured host, checked against the system's trusted roots.
 inline VendorServer configured_vendor() { return {ZEMVO_VENDOR_HOST, {}}; }
 
-}  // namespace zemvo::update
+}  // namespace zemvo

@@ -1,11 +1,11 @@
-#include "platform/rendering.hpp"
+#include "shell/rendering.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
 
-namespace zemvo::platform {
+namespace zemvo::shell {
 namespace {
 
 std::string lower(std::string_view s) {
@@ -43,4 +43,4 @@ RenderingPath choose_rendering_path(const GraphicsFacts& facts) {
     return gpu ? RenderingPath::gpu : RenderingPath::software;
 }
 
-}  // namespace zemvo::platform
+}  // namespace zemvo::shell

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zemvo::platform {
+namespace zemvo::shell {
 
 enum class RenderingPath { software, gpu };
 
@@ -39,4 +39,4 @@ RenderingPath choose_rendering_path(const GraphicsFacts& facts);
 // is loaded.
 GraphicsFacts read_graphics_facts(const std::filesystem::path& root = "/");
 
-}  // namespace zemvo::platform
+}  // namespace zemvo::shell

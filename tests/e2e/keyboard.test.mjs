@@ -1,0 +1,186 @@
+// The everyday path with the keyboard alone, in the installed program with a
+// stand-in bridge: devices added from the palette, linked, one opened and
+// given its address, Auto trace, Check all and Undo. Then the card keys that
+// path does not need: moving, unlinking, deleting, Escape.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launch } from './browser.mjs';
+import { open, saved, rec } from './editor-kit.mjs';
+import { tabTo, spoken } from './access-kit.mjs';
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+const host = (ip, extra = {}) => ({
+  ip, mac: '', vendor: '', hostname: '', private_mac: false, link: '', is_self: false, online: true, ...extra,
+});
+
+const SCAN = {
+  local_ip: '10.77.0.20',
+  subnet: '10.77.0.0/24',
+  gateway: '10.77.0.1',
+  hosts: [
+    host('10.77.0.1', { mac: '3c:52:82:00:00:01', hostname: 'router.lan' }),
+    host('10.77.0.20', { hostname: 'desk.lan', is_self: true }),
+    host('10.77.0.31', { mac: '02:5e:10:00:00:31', private_mac: true, link: 'wifi' }),
+  ],
+};
+
+const focusedId = (page) => page.evaluate(() => document.activeElement?.dataset?.id ?? null);
+const waitToast = (page, text) =>
+  page.waitForFunction((t) => document.getElementById('toast').textContent.startsWith(t), text);
+
+test('the everyday path with the keyboard alone', async () => {
+  const { context, page, errors } = await open(browser, {
+    bridge: {
+      scan_network: { ok: SCAN },
+      ping_hosts: { ok: [['10.77.0.20', true], ['10.77.0.1', true], ['10.77.0.31', false]] },
+      check_update: { ok: {} },
+      send_ping: { ok: false },
+    },
+  });
+  // The toast and the spoken messages are live regions.
+  assert.deepEqual(
+    await page.evaluate(() => ['toast', 'say'].map((id) => document.getElementById(id).getAttribute('aria-live'))),
+    ['polite', 'polite'],
+  );
+  // One Tab stop reaches the map: the default router's card, named.
+  await tabTo(page, '#nodes .node');
+  assert.equal((await spoken(page)).name, 'Router, 192.168.1.1, online');
+  // Out of the way with Delete, to start from nothing.
+  await page.keyboard.press('Delete');
+  assert.equal(await page.locator('#nodes .node').count(), 0);
+
+  // Router, switch and PC from the palette: each lands on the map with the focus.
+  const added = {};
+  for (const kind of ['router', 'switch', 'pc']) {
+    await tabTo(page, `#palette .pal[data-t="${kind}"]`, { back: true });
+    await page.keyboard.press('Enter');
+    added[kind] = await focusedId(page);
+    assert.ok(added[kind], `${kind}: the new card has the focus`);
+  }
+  assert.equal(await page.locator('#nodes .node').count(), 3);
+  assert.equal((await spoken(page)).name, 'PC, no address, offline');
+
+  // The PC through the switch: L, the arrow to the switch, Enter.
+  await page.keyboard.press('l');
+  await page.keyboard.press('ArrowLeft');
+  assert.equal(await focusedId(page), added.switch);
+  await page.keyboard.press('Enter');
+  assert.equal(await focusedId(page), added.pc, 'the focus goes back to the linked card');
+  assert.equal((await spoken(page)).desc, 'connected to Switch by cable');
+  // The switch by cable to the router the same way.
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('l');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('Enter');
+  assert.equal((await spoken(page)).desc, 'connected to Router by cable; PC connects through it');
+  let doc = await saved(page);
+  assert.deepEqual(doc.nodes.map((n) => [n.type, n.parent, n.conn]), [
+    ['router', null, 'auto'],
+    ['switch', null, 'wired'],
+    ['pc', added.switch, 'auto'],
+  ]);
+
+  // The PC's dialog, its address typed, Escape: back on the PC's card.
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#mDev:not([hidden])');
+  assert.equal(await page.textContent('#devBox h2'), 'PC');
+  await tabTo(page, '#f-ip', { back: true });
+  await page.keyboard.type('10.77.0.20');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#mDev[hidden]', { state: 'attached' });
+  assert.equal(await focusedId(page), added.pc);
+  await page.waitForFunction(() => document.activeElement.getAttribute('aria-label') === 'PC, 10.77.0.20, online');
+
+  // Auto trace, from the header: its progress and its result are spoken by the toast.
+  await tabTo(page, '#bScan', { back: true });
+  await page.keyboard.press('Enter');
+  await waitToast(page, 'Scanned 10.77.0.0/24: 3 devices found');
+  assert.equal(await page.getAttribute('#toast', 'role'), 'status');
+  await page.waitForFunction(() => document.activeElement?.id === 'bScan');
+  doc = await saved(page);
+  assert.deepEqual(doc.nodes.map((n) => [n.type, n.ip]), [
+    ['router', '10.77.0.1'],
+    ['switch', ''],
+    ['pc', '10.77.0.20'],
+    ['phone', '10.77.0.31'],
+  ]);
+
+  // Check all, then Undo takes the check back.
+  await tabTo(page, '#bCheck');
+  await page.keyboard.press('Enter');
+  await waitToast(page, 'Check complete');
+  doc = await saved(page);
+  // The switch has no address, so it is not checked and stays as it was.
+  assert.deepEqual(doc.nodes.map((n) => n.on), [true, false, true, false]);
+  await page.keyboard.press('Control+z');
+  doc = await saved(page);
+  assert.deepEqual(doc.nodes.map((n) => n.on), [true, false, true, true], 'the phone is back as the scan left it');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the card keys: arrows go by position, Shift+arrows move with one Undo each, U unlinks, Escape cancels linking', async () => {
+  const map = [
+    rec('r', 'router', 400, 60, { name: 'Router', on: true }),
+    rec('a', 'switch', 200, 300, { name: 'Left' }),
+    rec('b', 'ap', 600, 300, { name: 'Right', parent: 'a' }),
+    rec('c', 'pc', 420, 560, { name: 'Below', parent: 'b' }),
+  ];
+  const { context, page, errors } = await open(browser, { map });
+  await tabTo(page, '#nodes .node');
+  assert.equal(await focusedId(page), 'r');
+  // Only one card is a Tab stop: the next Tab leaves the map.
+  assert.equal(await page.locator('#nodes .node[tabindex="0"]').count(), 1);
+  for (const [key, to] of [['ArrowDown', 'c'], ['ArrowLeft', 'a'], ['ArrowRight', 'b'], ['ArrowDown', 'c'], ['ArrowUp', 'r'], ['End', 'c'], ['Home', 'r'], ['ArrowUp', 'r']]) {
+    await page.keyboard.press(key);
+    assert.equal(await focusedId(page), to, key);
+  }
+  assert.equal((await spoken(page)).desc, 'Left connects through it');
+  await page.keyboard.press('End');
+  assert.equal((await spoken(page)).desc, 'connected to Right by Wi-Fi');
+  // Two moves, two Undo steps.
+  await page.keyboard.press('Shift+ArrowRight');
+  await page.keyboard.press('Shift+ArrowDown');
+  let doc = await saved(page);
+  assert.deepEqual([doc.nodes[3].x, doc.nodes[3].y], [440, 580]);
+  await page.keyboard.press('Control+z');
+  doc = await saved(page);
+  assert.deepEqual([doc.nodes[3].x, doc.nodes[3].y], [440, 560]);
+  await page.keyboard.press('Control+z');
+  doc = await saved(page);
+  assert.deepEqual([doc.nodes[3].x, doc.nodes[3].y], [420, 560]);
+  // Undo redrew the map: the focus is still on a card.
+  assert.ok(await focusedId(page));
+  await page.focus('#nodes .node[data-id="c"]');
+  // U takes the explicit link back to the router; Escape leaves a link unmade.
+  await page.keyboard.press('u');
+  assert.equal((await saved(page)).nodes[3].parent, null);
+  await page.keyboard.press('l');
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#mDev:not([hidden])');
+  assert.equal(await page.textContent('#devBox h2'), 'Router', 'Enter after Escape opens the card, links nothing');
+  await page.keyboard.press('Escape');
+  assert.equal((await saved(page)).nodes[3].parent, null);
+  // Delete, and Undo brings the device back.
+  await page.keyboard.press('Delete');
+  assert.equal(await page.locator('#nodes .node').count(), 3);
+  assert.ok(await focusedId(page), 'the focus goes on to a neighbouring card');
+  await page.keyboard.press('Control+z');
+  assert.equal(await page.locator('#nodes .node').count(), 4);
+  // "?" lists the shortcuts.
+  await page.keyboard.press('?');
+  await page.waitForSelector('#mHelp:not([hidden])');
+  assert.match(await page.textContent('#mHelp'), /Shift \+ arrow keys/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
