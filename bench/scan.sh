@@ -12,7 +12,11 @@
 # the scanning namespace). ZEMVO_BENCH_BEFORE=PATH adds an older zemvo-invoke's
 # scan_network (today's before a change, say); ZEMVO_BENCH_PATHS (default
 # "datagram raw console") lists the echo paths whose scan_network and
-# ping_hosts are timed, each with ping_group_range set to match.
+# ping_hosts are timed, each with ping_group_range set to match. Each path's
+# ping_hosts (Check all over the /24, most of it absent) is set against
+# fping -r 0 at the end, whose time it should stay within 1.25 times.
+# ZEMVO_BENCH_PROBES_ONLY=1 times only the yardsticks (no scan rounds, no
+# real program).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
@@ -32,8 +36,9 @@ before=${ZEMVO_BENCH_BEFORE:-}
 "$top/tests/netns/up" "$id" "$build/zemvo-slow-echo"
 trap '"$top/tests/netns/down" "$id"' EXIT
 host=zemvo-$id-host
+probes_only=${ZEMVO_BENCH_PROBES_ONLY:-}
 source "$top/bench/trace-app.sh"
-trace_begin "$build" "$id"
+[[ -n $probes_only ]] || trace_begin "$build" "$id"
 
 now() { date +%s.%N; }
 timed() {
@@ -89,6 +94,22 @@ yardsticks() {
     printf '    %-22s %.3f s\n' "${names[$i]}" "$t"
   done
 }
+# Check all against fping sending one echo per address: ping_hosts over the
+# /24 (most of it absent) should take at most 1.25 times as long.
+report_check_all() {
+  local i m f= bound=1.25
+  for i in "${!names[@]}"; do
+    [[ ${names[$i]} == "fping -r 0 -i 1 -t 500" ]] && f=$(printf '%s\n' ${times[$i]} | median)
+  done
+  [[ -n $f ]] || return 0
+  echo "Check all (ping_hosts over the /24) against fping -r 0 -i 1 -t 500 (median $f s), bound ${bound}x:"
+  for i in "${!names[@]}"; do
+    [[ ${names[$i]} == ping_hosts/* ]] || continue
+    m=$(printf '%s\n' ${times[$i]} | median)
+    awk -v n="${names[$i]}" -v m="$m" -v f="$f" -v b="$bound" \
+      'BEGIN {printf "  %-22s %.3f s  %.2f x fping  %s\n", n, m, m / f, (m <= b * f) ? "within" : "OVER"}'
+  done
+}
 report_yardsticks() {
   local i m base=
   echo "medians over $rounds rounds (load average now: $(cut -d' ' -f1-3 /proc/loadavg)):"
@@ -101,6 +122,11 @@ report_yardsticks() {
 
 scans=() sweeps=() traces=()
 for ((i = 1; i <= rounds; i++)); do
+  if [[ -n $probes_only ]]; then
+    echo "round $i:"
+    yardsticks
+    continue
+  fi
   ping_sockets open
   s=$(timed scan)
   w=$(timed sweep)
@@ -109,6 +135,11 @@ for ((i = 1; i <= rounds; i++)); do
   printf 'round %d: scan_network %.3f s, bare sweep %.3f s, Auto trace %.3f s\n' "$i" "$s" "$w" "$a"
   yardsticks
 done
+if [[ -n $probes_only ]]; then
+  report_yardsticks
+  report_check_all
+  exit 0
+fi
 trace_end
 ms=$(printf '%s\n' "${scans[@]}" | median)
 mw=$(printf '%s\n' "${sweeps[@]}" | median)
@@ -116,3 +147,4 @@ awk -v s="$ms" -v w="$mw" 'BEGIN {printf "median scan_network %.3f s, median bar
 printf '%s\n' "${traces[@]}" | median | awk '{printf "median Auto trace (press to toast, real program) %.3f s\n", $1}'
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 report_yardsticks
+report_check_all

@@ -18,6 +18,8 @@ PACKAGES=(
   # test
   libgtest-dev libgmock-dev chromium firefox-esr webkit2gtk-driver xvfb xauth x11-utils openbox wmctrl xdotool
   nftables openssl procps python3
+  # bench: the yardstick Check all is measured against (bench/scan.sh)
+  fping
   desktop-file-utils appstream
   # test: the terminals whose argument forms are tried on the real programs
   dbus-daemon xterm zutty xfce4-terminal lxterminal sakura kitty alacritty

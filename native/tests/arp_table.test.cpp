@@ -9,6 +9,7 @@ namespace {
 
 using zemvo::test_support::test_data;
 using Rows = std::vector<ArpRow>;
+using enum platform::NeighbourState;
 
 TEST(ParseArpTable, ReadsWindowsArpOutputForOneSubnet) {
     const std::string output = test_data("windows/arp-a.txt");
@@ -26,22 +27,22 @@ TEST(ParseArpTable, ReadsLinuxNeighbourOutputCapturedOnTheTestNetwork) {
     // Rows without a hardware address (FAILED, INCOMPLETE) give nothing; the
     // other interface's permanent neighbour is outside the subnet.
     const std::string output = test_data("linux/ip-neigh.txt");
-    // STALE and DELAY rows are marked unconfirmed; REACHABLE and PERMANENT are not.
+    // Each row keeps its state word: STALE and DELAY are doubted.
     EXPECT_EQ(parse_arp_table(output, "192.0.2."), (Rows{
-                                                       {"192.0.2.200", "00:11:32:00:02:00", true},
-                                                       {"192.0.2.17", "02:5e:10:00:00:17", true},
-                                                       {"192.0.2.5", "00:1b:a9:00:00:05", true},
-                                                       {"192.0.2.150", "00:09:df:00:01:50", true},
-                                                       {"192.0.2.37", "dc:a6:32:00:00:37", true},
-                                                       {"192.0.2.100", "da:a1:19:00:11:22", true},
-                                                       {"192.0.2.254", "3c:52:82:00:00:fe", true},
-                                                       {"192.0.2.10", "24:0a:c4:00:11:22", true},
-                                                       {"192.0.2.1", "3c:52:82:00:00:01", true},
-                                                       {"192.0.2.42", "2c:cf:67:00:00:42", false},
-                                                       {"192.0.2.64", "a4:cf:12:00:00:64", true},
-                                                       {"192.0.2.2", "b8:27:eb:12:34:56", true},
+                                                       {"192.0.2.200", "00:11:32:00:02:00", doubted},
+                                                       {"192.0.2.17", "02:5e:10:00:00:17", doubted},
+                                                       {"192.0.2.5", "00:1b:a9:00:00:05", doubted},
+                                                       {"192.0.2.150", "00:09:df:00:01:50", doubted},
+                                                       {"192.0.2.37", "dc:a6:32:00:00:37", doubted},
+                                                       {"192.0.2.100", "da:a1:19:00:11:22", doubted},
+                                                       {"192.0.2.254", "3c:52:82:00:00:fe", doubted},
+                                                       {"192.0.2.10", "24:0a:c4:00:11:22", doubted},
+                                                       {"192.0.2.1", "3c:52:82:00:00:01", doubted},
+                                                       {"192.0.2.42", "2c:cf:67:00:00:42", reachable},
+                                                       {"192.0.2.64", "a4:cf:12:00:00:64", doubted},
+                                                       {"192.0.2.2", "b8:27:eb:12:34:56", doubted},
                                                    }));
-    EXPECT_EQ(parse_arp_table(output, "198.51.100."), (Rows{{"198.51.100.9", "b8:27:eb:99:99:99"}}));
+    EXPECT_EQ(parse_arp_table(output, "198.51.100."), (Rows{{"198.51.100.9", "b8:27:eb:99:99:99", fixed}}));
 }
 
 TEST(ParseArpTable, KeepsOnlyUsableRowsOfTheSubnet) {
@@ -63,16 +64,19 @@ TEST(ParseArpTable, KeepsOnlyUsableRowsOfTheSubnet) {
         {"upper-case group address", "  192.168.1.14  0B-00-00-00-00-01  dynamic", {}},
         {"all-zero hardware address", "192.168.1.15 dev eth0 lladdr 00:00:00:00:00:00 REACHABLE", {}},
         {"a private address is one device", "192.168.1.16 dev eth0 lladdr 02:00:00:00:00:01 REACHABLE",
-         {{"192.168.1.16", "02:00:00:00:00:01"}}},
-        {"states the table no longer vouches for",
+         {{"192.168.1.16", "02:00:00:00:00:01", reachable}}},
+        {"state words",
          "192.168.1.50 dev eth0 lladdr 00:11:22:33:44:50 STALE\n192.168.1.51 dev eth0 lladdr 00:11:22:33:44:51 "
          "DELAY\n192.168.1.52 dev eth0 lladdr 00:11:22:33:44:52 PROBE\n192.168.1.53 dev eth0 lladdr "
          "00:11:22:33:44:53 router REACHABLE\n192.168.1.54 dev eth0 lladdr 00:11:22:33:44:54 PERMANENT",
-         {{"192.168.1.50", "00:11:22:33:44:50", true},
-          {"192.168.1.51", "00:11:22:33:44:51", true},
-          {"192.168.1.52", "00:11:22:33:44:52", true},
-          {"192.168.1.53", "00:11:22:33:44:53", false},
-          {"192.168.1.54", "00:11:22:33:44:54", false}}},
+         {{"192.168.1.50", "00:11:22:33:44:50", doubted},
+          {"192.168.1.51", "00:11:22:33:44:51", doubted},
+          {"192.168.1.52", "00:11:22:33:44:52", doubted},
+          {"192.168.1.53", "00:11:22:33:44:53", reachable},
+          {"192.168.1.54", "00:11:22:33:44:54", fixed}}},
+        {"arp -a says static, or nothing about the state",
+         "  192.168.1.60  00-11-22-33-44-60  static\n  192.168.1.61  00-11-22-33-44-61  dynamic",
+         {{"192.168.1.60", "00:11:22:33:44:60", fixed}, {"192.168.1.61", "00:11:22:33:44:61", unknown}}},
         {"the trailing dot keeps a longer third octet out", "  192.168.10.5  00-11-22-33-44-55  dynamic", {}},
         {"first line of a repeated address wins",
          "  192.168.1.20  00-11-22-33-44-55  dynamic\n  192.168.1.20  66-77-88-99-aa-bb  dynamic",

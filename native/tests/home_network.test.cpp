@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <chrono>
 #include <iterator>
+#include <map>
 #include <set>
 #include <thread>
 #include <vector>
@@ -178,12 +179,13 @@ TEST_P(HomeNetwork, PingHostsAnswersEachEntryAsPassedInOrder) {
                             R"("router.lan"," 192.0.2.1","192.0.2.010","192.0.2.23","192.0.2.77"]})");
     ASSERT_EQ(ping.code, 0) << ping.err;
     expect_path(ping);
-    // .99 is absent and this computer refuses to send it an echo; .77 answers
-    // with an ICMP error; .42 answers 700 ms late.
+    // .99 is absent and this computer refuses to send it an echo. .37 drops
+    // echoes, .77 answers them with an ICMP error and .42 700 ms late: each
+    // still answers ARP and TCP, so each is present.
     EXPECT_EQ(ping.out,
-              R"([["192.0.2.1",true],["192.0.2.37",false],["192.0.2.42",false],["192.0.2.2",true],)"
+              R"([["192.0.2.1",true],["192.0.2.37",true],["192.0.2.42",true],["192.0.2.2",true],)"
               R"(["192.0.2.99",false],["192.0.2.2",true],["router.lan",false],[" 192.0.2.1",false],)"
-              R"(["192.0.2.010",false],["192.0.2.23",true],["192.0.2.77",false]])"
+              R"(["192.0.2.010",false],["192.0.2.23",true],["192.0.2.77",true]])"
               "\n");
     const Outcome none = invoke("host", "ping_hosts", R"({"ips":[]})");
     EXPECT_EQ(none.out, "[]\n");
@@ -218,11 +220,91 @@ TEST_P(HomeNetwork, PingDeviceReportsCountsAndTimes) {
             EXPECT_GE(report["min"].get<double>(), 700.0) << r.out;
         }
     }
-    EXPECT_EQ(silent.get().out, no_reply);
+    // Present without a single echo reply: ok, with nothing counted or timed.
+    const std::string present_silent = R"({"avg":null,"max":null,"min":null,"ok":true,"received":0,"sent":4})"
+                                       "\n";
+    EXPECT_EQ(silent.get().out, present_silent);
     EXPECT_EQ(absent.get().out, no_reply);
-    EXPECT_EQ(rejecting.get().out, no_reply);
+    EXPECT_EQ(rejecting.get().out, present_silent);
     EXPECT_EQ(refused.get().out, R"({"error":"That is not a valid IPv4 address.","ok":false})"
                                  "\n");
+}
+
+// Rows the neighbour table kept from before: a device that is still here
+// must come out present though it answers no echo (the probe's own echo
+// turns STALE into DELAY, which says nothing either way), and one that has
+// left must come out absent though its row stands.
+class HomeNetworkStaleRows : public HomeNetwork {
+protected:
+    static void make_stale(const std::string& ip, const std::string& mac) {
+        const auto r = run_command(in_ns("host") + "ip neigh replace " + ip + " lladdr " + mac + " dev eth0 nud stale");
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+    static void stale_rows() {
+        make_stale("192.0.2.37", "dc:a6:32:00:00:37");  // drops echoes
+        make_stale("192.0.2.42", "2c:cf:67:00:00:42");  // answers 700 ms late
+        make_stale("192.0.2.77", "00:1b:a9:00:00:77");  // rejects echoes
+        make_stale("192.0.2.88", "00:1b:a9:00:00:88");  // gone: no namespace has .88
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(EchoPaths, HomeNetworkStaleRows,
+                         ::testing::Values(PathCase{"datagram", "datagram raw", true},
+                                           PathCase{"console", "datagram", false}),
+                         [](const auto& path) { return std::string(path.param.name); });
+
+TEST_P(HomeNetworkStaleRows, ScanFindsPresentDevicesOnlineAndTheDepartedOneOffline) {
+    stale_rows();
+    const Outcome scan = invoke("host", "scan_network");
+    ASSERT_EQ(scan.code, 0) << scan.err;
+    std::map<std::string, bool> online;
+    const Json answer = Json::parse(scan.out);
+    for (const auto& h : answer["hosts"]) online[h["ip"].get<std::string>()] = h["online"].get<bool>();
+    EXPECT_EQ(online["192.0.2.37"], true) << scan.out;
+    EXPECT_EQ(online["192.0.2.42"], true) << scan.out;
+    EXPECT_EQ(online["192.0.2.77"], true) << scan.out;
+    // Listed from its row while the table keeps it (the kernel drops it some
+    // eight seconds after the probe found nobody), and never online.
+    EXPECT_FALSE(online.contains("192.0.2.88") && online["192.0.2.88"]) << scan.out;
+    EXPECT_EQ(online["192.0.2.2"], true) << scan.out;
+}
+
+TEST_P(HomeNetworkStaleRows, CheckAndPingAnswerAlike) {
+    stale_rows();
+    const Outcome ping =
+        invoke("host", "ping_hosts", R"({"ips":["192.0.2.37","192.0.2.42","192.0.2.77","192.0.2.88","192.0.2.2"]})");
+    ASSERT_EQ(ping.code, 0) << ping.err;
+    EXPECT_EQ(ping.out,
+              R"([["192.0.2.37",true],["192.0.2.42",true],["192.0.2.77",true],["192.0.2.88",false],)"
+              R"(["192.0.2.2",true]])"
+              "\n");
+    stale_rows();
+    auto ask = [](std::string ip) {
+        return std::async(std::launch::async, [ip] { return invoke("host", "ping_device", R"({"ip":")" + ip + R"("})"); });
+    };
+    auto silent = ask("192.0.2.37"), gone = ask("192.0.2.88");
+    EXPECT_EQ(Json::parse(silent.get().out)["ok"], true);
+    EXPECT_EQ(Json::parse(gone.get().out)["ok"], false);
+}
+
+// A device that drops every IP packet (echoes and connection attempts alike)
+// still answers ARP: when the table had no row for it, the probe's own ARP
+// question and its answer show it present.
+TEST_P(HomeNetworkStaleRows, ADeviceAnsweringOnlyArpIsPresentWhenOurProbeAskedForIt) {
+    const auto hide = run_command(
+        "echo 'table inet hide { chain input { type filter hook input priority 0; policy drop; }; }' | " +
+        in_ns("sensor") + "nft -f -");
+    ASSERT_EQ(hide.code, 0) << hide.err;
+    auto forget = [] { run_command(in_ns("host") + "ip neigh del 192.0.2.64 dev eth0"); };
+    forget();
+    const Outcome ping = invoke("host", "ping_hosts", R"({"ips":["192.0.2.64"]})");
+    forget();
+    const Outcome report = invoke("host", "ping_device", R"({"ip":"192.0.2.64"})");
+    run_command(in_ns("sensor") + "nft delete table inet hide");
+    EXPECT_EQ(ping.out, R"([["192.0.2.64",true]])"
+                        "\n");
+    EXPECT_EQ(report.out, R"({"avg":null,"max":null,"min":null,"ok":true,"received":0,"sent":4})"
+                          "\n");
 }
 
 // Many calls at once in one process, through the dispatcher: the part that
@@ -263,18 +345,17 @@ TEST(ProbeLoadInside, DISABLED_ManyCallsAtOnce) {
         dispatcher.dispatch(name, std::move(args), [answered](Answer a) { answered->set_value(std::move(a)); });
         return future;
     };
-    const std::vector<std::string> live{"192.0.2.1",   "192.0.2.2",   "192.0.2.5",   "192.0.2.10",
-                                        "192.0.2.17",  "192.0.2.23",  "192.0.2.30",  "192.0.2.64",
-                                        "192.0.2.100", "192.0.2.150", "192.0.2.200", "192.0.2.254"};
-    const std::vector<std::string> silent{"192.0.2.37", "192.0.2.42", "192.0.2.77", "192.0.2.99"};
+    // Present, echo-silent ones among them.
+    const std::vector<std::string> live{"192.0.2.1",   "192.0.2.2",   "192.0.2.5",   "192.0.2.10",  "192.0.2.17",
+                                        "192.0.2.23",  "192.0.2.30",  "192.0.2.37",  "192.0.2.42",  "192.0.2.64",
+                                        "192.0.2.77",  "192.0.2.100", "192.0.2.150", "192.0.2.200", "192.0.2.254"};
+    const std::vector<std::string> silent{"192.0.2.99"};
     Json ips = Json::array();
     Json expected = Json::array();
     for (const auto& a : live) ips.push_back(a), expected.push_back(Json::array({a, true}));
     for (const auto& a : silent) ips.push_back(a), expected.push_back(Json::array({a, false}));
-    // Every device is listed by a scan (the silent ones through the neighbour
-    // table); .99 never.
-    std::set<std::string> listed(live.begin(), live.end());
-    listed.insert({"192.0.2.37", "192.0.2.42", "192.0.2.77"});
+    // Every device is listed by a scan; .99 never.
+    const std::set<std::string> listed(live.begin(), live.end());
 
     // Warm up: the echo socket and every pool thread exist from here on.
     ASSERT_TRUE(call("ping_hosts", Json{{"ips", ips}}).get());

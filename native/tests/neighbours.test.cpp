@@ -40,6 +40,15 @@ TEST(SelectNeighbours, AppliesTheListingsRulesToEachEntry) {
         {"a repeated address: the first", {{"192.168.1.9", "B8-27-EB-00-00-09"}, {"192.168.1.9", "b8:27:eb:00:00:99"}},
          {{"192.168.1.9", "b8:27:eb:00:00:09"}}},
         {"an address that is not one", {{"192.168.1.x", "b8:27:eb:00:00:01"}}, {}},
+        {"each state as the system gave it",
+         {{"192.168.1.2", "b8:27:eb:00:00:02", platform::NeighbourState::reachable},
+          {"192.168.1.3", "b8:27:eb:00:00:03", platform::NeighbourState::doubted},
+          {"192.168.1.4", "b8:27:eb:00:00:04", platform::NeighbourState::fixed},
+          {"192.168.1.5", "b8:27:eb:00:00:05", platform::NeighbourState::unknown}},
+         {{"192.168.1.2", "b8:27:eb:00:00:02", platform::NeighbourState::reachable},
+          {"192.168.1.3", "b8:27:eb:00:00:03", platform::NeighbourState::doubted},
+          {"192.168.1.4", "b8:27:eb:00:00:04", platform::NeighbourState::fixed},
+          {"192.168.1.5", "b8:27:eb:00:00:05", platform::NeighbourState::unknown}}},
     };
     for (const auto& c : cases) EXPECT_EQ(select_neighbours(c.entries, "192.168.1."), c.rows) << c.what;
 }

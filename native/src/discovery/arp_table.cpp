@@ -36,8 +36,13 @@ bool wanted(const ArpRow& row, std::string_view prefix, const std::vector<ArpRow
            std::none_of(earlier.begin(), earlier.end(), [&](const ArpRow& r) { return r.address == row.address; });
 }
 
-// The states in which the neighbour table keeps a row it no longer vouches for.
-bool unconfirmed_state(std::string_view token) { return token == "STALE" || token == "DELAY" || token == "PROBE"; }
+std::optional<platform::NeighbourState> state_word(std::string_view token) {
+    using enum platform::NeighbourState;
+    if (token == "REACHABLE") return reachable;
+    if (token == "STALE" || token == "DELAY" || token == "PROBE") return doubted;
+    if (token == "PERMANENT" || token == "NOARP" || token == "static") return fixed;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -61,18 +66,18 @@ std::vector<ArpRow> parse_arp_table(std::string_view output, std::string_view su
     std::vector<ArpRow> rows;
     for (std::string_view line : text::split_lines(output)) {
         std::optional<std::string> address, mac;
-        bool unconfirmed = false;
+        platform::NeighbourState state = platform::NeighbourState::unknown;
         for (std::string_view token : text::split_tokens(line, "()")) {
             if (!address) {
                 if (text::is_ipv4(token)) address = std::string(token);
             } else if (!mac) {
                 mac = normalise_mac(token);
             } else {
-                unconfirmed = unconfirmed || unconfirmed_state(token);
+                if (const auto word = state_word(token)) state = *word;
             }
         }
         if (!address || !mac) continue;
-        ArpRow row{std::move(*address), std::move(*mac), unconfirmed};
+        ArpRow row{std::move(*address), std::move(*mac), state};
         if (wanted(row, subnet_prefix, rows)) rows.push_back(std::move(row));
     }
     return rows;

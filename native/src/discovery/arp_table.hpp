@@ -4,6 +4,8 @@
 // line) and `ip -4 neigh show` here ("192.168.1.10 dev eth0 lladdr
 // b8:27:eb:3c:4d:02 REACHABLE"). Both give an address token followed, later on
 // the line, by the first token that reads as a hardware address.
+#include "platform/network.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,12 +16,9 @@ namespace zemvo::discovery {
 struct ArpRow {
     std::string address;      // dotted decimal
     std::string mac;          // normalised: aa:bb:cc:dd:ee:ff
-    // The table itself doubts the row: Linux marks it STALE, DELAY or PROBE
-    // when nothing has confirmed the device for a while. Such a row outlives
-    // a device that has left, and anyone on the link can plant one by sending
-    // this computer a request from a made-up address. (Windows prints no
-    // state: never set there.)
-    bool unconfirmed = false;
+    // The state word on the line (REACHABLE; STALE, DELAY or PROBE;
+    // PERMANENT, NOARP or static); `arp -a`'s dynamic rows say nothing.
+    platform::NeighbourState state = platform::NeighbourState::unknown;
 
     bool operator==(const ArpRow&) const = default;
 };

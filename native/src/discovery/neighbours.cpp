@@ -3,13 +3,27 @@
 #include "discovery/console_tool.hpp"
 
 namespace zemvo::discovery {
+namespace {
+
+// The word the console listing gives each state, read back by parse_arp_table.
+std::string_view state_name(platform::NeighbourState state) {
+    switch (state) {
+        case platform::NeighbourState::reachable: return "REACHABLE";
+        case platform::NeighbourState::doubted: return "STALE";
+        case platform::NeighbourState::fixed: return "PERMANENT";
+        case platform::NeighbourState::unknown: break;
+    }
+    return "";
+}
+
+}  // namespace
 
 std::vector<ArpRow> select_neighbours(const std::vector<platform::NeighbourEntry>& entries,
                                       std::string_view subnet_prefix) {
     // One line per entry, read by the console listing's own reader, so both
     // ways keep and spell rows alike.
     std::string listing;
-    for (const auto& e : entries) listing += e.address + " " + e.mac + "\n";
+    for (const auto& e : entries) listing += e.address + " " + e.mac + " " + std::string(state_name(e.state)) + "\n";
     return parse_arp_table(listing, subnet_prefix);
 }
 

@@ -1,10 +1,14 @@
 #include "discovery/probes.hpp"
 
 #include "discovery/console_tool.hpp"
+#include "discovery/neighbours.hpp"
+#include "discovery/presence.hpp"
+#include "discovery/presence_probes.hpp"
 #include "discovery/sweep.hpp"
 #include "platform/echo.hpp"
 #include "text/ipv4.hpp"
 
+#include <asio/experimental/awaitable_operators.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
@@ -16,13 +20,21 @@ namespace zemvo::discovery {
 
 asio::awaitable<Json> ping_hosts(std::vector<std::string> ips, asio::any_io_executor ex) {
     Json pairs = Json::array();
-    for (auto& [address, answered] : co_await sweep_addresses(std::move(ips), ex)) {
+    if (ips.empty()) co_return pairs;
+    const auto context = co_await presence_context();
+    const Probe probe = [context](std::string address) { return probe_presence(context, std::move(address)); };
+    const std::size_t width = probe_width(ex);
+    SweepResult sweep = co_await sweep_addresses(std::move(ips), ex, probe, width);
+    co_await settle_presence(sweep, *context, row_states(co_await read_neighbours("")));
+    for (auto& [address, answered] : sweep) {
         pairs.push_back(Json::array({std::move(address), answered}));
     }
     co_return pairs;
 }
 
-Json ping_report(const PingOutput& ping) {
+Json ping_report(const PingOutput& ping) { return ping_report(ping, ping.received > 0); }
+
+Json ping_report(const PingOutput& ping, bool present) {
     const auto& t = ping.times;
     Json report = Json::object();
     if (t.empty()) {
@@ -35,7 +47,7 @@ Json ping_report(const PingOutput& ping) {
         report["max"] = *highest;
         report["min"] = *lowest;
     }
-    report["ok"] = ping.received > 0;
+    report["ok"] = present;
     report["received"] = ping.received;
     report["sent"] = 4;  // whatever happened, also when ping could not run
     return report;
@@ -61,14 +73,39 @@ asio::awaitable<PingOutput> echo_four_times(asio::any_io_executor ex, std::strin
     co_return out;
 }
 
-asio::awaitable<Json> ping_device(std::string ip) {
-    if (!text::is_ipv4(ip)) co_return Json{{"error", invalid_ipv4_text}, {"ok", false}};
+namespace {
+
+asio::awaitable<PingOutput> four_echoes(std::string ip) {
     auto ex = co_await asio::this_coro::executor;
-    if (platform::echo_path(ex) != platform::EchoPath::console_tool) {
-        co_return ping_report(co_await echo_four_times(ex, std::move(ip)));
-    }
-    const std::string output = co_await run_console_tool(platform::ping_four_call(ip));
-    co_return ping_report(parse_ping_output(output));
+    if (platform::echo_path(ex) != platform::EchoPath::console_tool) co_return co_await echo_four_times(ex, std::move(ip));
+    co_return parse_ping_output(co_await run_console_tool(platform::ping_four_call(ip)));
+}
+
+// TCP beside the four echoes, as the sweep asks it, with the echoes' own
+// one-second wait.
+asio::awaitable<bool> tcp_beside_echoes(std::string ip, bool wanted) {
+    using namespace std::chrono_literals;
+    if (!wanted) co_return false;
+    co_return co_await tcp_answers(std::move(ip), common_ports, 1000ms);
+}
+
+}  // namespace
+
+asio::awaitable<Json> ping_device(std::string ip) {
+    using namespace asio::experimental::awaitable_operators;
+    if (!text::is_ipv4(ip)) co_return Json{{"error", invalid_ipv4_text}, {"ok", false}};
+    // Nothing is sent to a group or broadcast address: its answers, from any
+    // number of devices, would say nothing about one.
+    if (names_no_device(ip)) co_return ping_report(PingOutput{});
+    const auto context = co_await presence_context();
+    const bool tcp_wanted = context->before.contains(ip) || !ip.starts_with(context->local_prefix);
+    const auto [echoes, tcp] = co_await (four_echoes(ip) && tcp_beside_echoes(ip, tcp_wanted));
+    Evidence evidence;
+    evidence.echo = echoes.received > 0;
+    evidence.tcp = tcp;
+    SweepResult verdict{{ip, is_present(ip, evidence)}};
+    co_await settle_presence(verdict, *context, row_states(co_await read_neighbours("")));
+    co_return ping_report(echoes, verdict.front().second);
 }
 
 }  // namespace zemvo::discovery

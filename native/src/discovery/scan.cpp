@@ -12,6 +12,7 @@
 #include "discovery/recognition/kind_rules.hpp"
 #include "text/ipv4.hpp"
 #include "discovery/neighbours.hpp"
+#include "discovery/presence_probes.hpp"
 #include "discovery/sweep_watching.hpp"
 
 #include <asio/this_coro.hpp>
@@ -37,7 +38,7 @@ std::vector<Device> merge_devices(const std::vector<ArpRow>& neighbours, const S
     };
     std::vector<Device> devices;
     for (const auto& row : neighbours) {
-        devices.push_back({row.address, row.mac, !row.unconfirmed || heard_from(row.address) || row.address == local_ip});
+        devices.push_back({row.address, row.mac, heard_from(row.address) || row.address == local_ip});
     }
     for (const auto& [address, answered] : sweep) {
         if (answered && !listed(devices, address)) devices.push_back({address, ""});
@@ -108,14 +109,18 @@ asio::awaitable<Answer> scan_network(BlockingStarter start) {
         names.start(address);
         told.start(address);
     };
-    const Probe probe = [&ask_about](std::string address) -> asio::awaitable<bool> {
-        const bool answered = co_await probe_address(address);
+    // The table as it stood before any probe: a row the probes did not
+    // bring to REACHABLE is the table's memory, not an answer.
+    const auto context = co_await presence_context();
+    const Probe probe = [&ask_about, context](std::string address) -> asio::awaitable<bool> {
+        const bool answered = co_await probe_presence(context, address);
         if (answered) ask_about(address);
         co_return answered;
     };
-    const SweepResult sweep = co_await sweep_watching(prefix, probe, ask_about);
+    SweepResult sweep = co_await sweep_watching(prefix, probe, ask_about);
     const auto neighbours = co_await read_neighbours(prefix);
     for (const auto& row : neighbours) ask_about(row.address);
+    co_await settle_presence(sweep, *context, row_states(neighbours));
     const std::string gateway = co_await default_gateway();
     const std::vector<Device> devices = merge_devices(neighbours, sweep, *local_ip);
 

@@ -24,9 +24,9 @@ struct Device {
 
 // The neighbour rows in their order, then the addresses that answered and are
 // not listed yet, then this computer if still missing; ordered by last octet,
-// keeping the order of equal ones. A neighbour row the table no longer vouches
-// for, whose address did not answer the sweep either, is a device that has
-// left (or was never there): listed, but not online.
+// keeping the order of equal ones. Online is the sweep's presence answer (this
+// computer is always online): a neighbour row whose address did not answer is
+// a device that has left (or was never there), listed but not online.
 std::vector<Device> merge_devices(const std::vector<ArpRow>& neighbours, const SweepResult& sweep,
                                   const std::string& local_ip);
 

@@ -1,6 +1,10 @@
 #pragma once
 // The system's sockets, as far as discovery needs them without sending
 // anything: this computer's own address and the names of others.
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,11 +25,20 @@ bool is_ip_address(const std::string& text);
 // May block for the resolver's whole time-out.
 std::string reverse_lookup(const std::string& address);
 
+// How far the neighbour table vouches for a row. `reachable`: the device
+// answered within the last half minute or so. `doubted`: the row outlived its
+// last answer (Linux STALE, DELAY, PROBE): a device that left keeps one, and
+// anyone on the link can plant one by sending this computer a request from a
+// made-up address. `fixed`: put there by hand (PERMANENT, static). `unknown`:
+// the listing says nothing (Windows' `arp -a` dynamic rows).
+enum class NeighbourState { unknown, reachable, doubted, fixed };
+
 // One row of the IPv4 neighbour table: an address and the hardware address
-// it resolved to, as the system spells it.
+// it resolved to, as the system spells it, with the table's own word on it.
 struct NeighbourEntry {
     std::string address;
     std::string mac;
+    NeighbourState state = NeighbourState::unknown;
 };
 
 // The neighbour table through the system's own interface, where the platform
@@ -33,6 +46,15 @@ struct NeighbourEntry {
 // tool's translated words); nothing where the console tool is read instead.
 // Rows that never resolved to a hardware address are left out.
 std::optional<std::vector<NeighbourEntry>> read_neighbour_table();
+
+// Asks the device at the IPv4 address `address` (dotted decimal, checked) for
+// its hardware address with a request of this computer's own, flushing what
+// the table held (Windows: ResolveIpNetEntry2), waiting at most `wait`. True
+// when the device answered, false when it did not; nothing where the platform
+// cannot ask without privilege (Linux: the table's states, which the probes'
+// own traffic moves, are read instead).
+asio::awaitable<std::optional<bool>> ask_neighbour(asio::any_io_executor ex, std::string address,
+                                                   std::chrono::milliseconds wait);
 
 // One IPv4 default route with a gateway, and the metric that ranks it (on
 // Windows the route's metric plus its interface's).

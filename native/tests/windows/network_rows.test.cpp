@@ -3,6 +3,8 @@
 #include "discovery/neighbours.hpp"
 #include "discovery/route_table.hpp"
 
+#include "support/test_data.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -106,12 +108,48 @@ TEST(WindowsNeighbourRows, ATableGivesTheSameRowsAsArpAOnTheSameFacts) {
                         "224.0.0.22 01:00:5e:00:00:16",
                         "172.25.127.255 ff:ff:ff:ff:ff:ff",
                     }));
-    // The scan then keeps what the console listing's reader keeps.
+    // The scan then keeps what the console listing's reader keeps, each row
+    // with the state the system gave it.
     EXPECT_EQ(discovery::select_neighbours(entries, "192.168.1."),
-              (std::vector<discovery::ArpRow>{{"192.168.1.1", "a4:91:b1:0c:22:10"},
-                                              {"192.168.1.10", "b8:27:eb:3c:4d:02"},
-                                              {"192.168.1.42", "da:a1:19:5e:00:64"},
-                                              {"192.168.1.100", "24:0a:c4:11:22:0a"}}));
+              (std::vector<discovery::ArpRow>{{"192.168.1.1", "a4:91:b1:0c:22:10", NeighbourState::reachable},
+                                              {"192.168.1.10", "b8:27:eb:3c:4d:02", NeighbourState::doubted},
+                                              {"192.168.1.42", "da:a1:19:5e:00:64", NeighbourState::doubted},
+                                              {"192.168.1.100", "24:0a:c4:11:22:0a", NeighbourState::reachable}}));
+}
+
+TEST(WindowsNeighbourRows, TheTestNetworksTableReadsAsTheLinuxListingOfIt) {
+    // The rows of linux/ip-neigh.txt, captured on the fake home network, as
+    // GetIpNetTable2 holds the same facts: a row the Linux table doubts is
+    // doubted here too, so both builds weigh every device alike.
+    auto mac = [](unsigned a, unsigned b, unsigned c, unsigned d, unsigned e, unsigned f) {
+        return std::vector<UCHAR>{UCHAR(a), UCHAR(b), UCHAR(c), UCHAR(d), UCHAR(e), UCHAR(f)};
+    };
+    const std::vector<MIB_IPNET_ROW2> table{
+        neighbour(ipv4("192.0.2.200"), mac(0x00, 0x11, 0x32, 0x00, 0x02, 0x00), NlnsStale),
+        neighbour(ipv4("192.0.2.17"), mac(0x02, 0x5e, 0x10, 0x00, 0x00, 0x17), NlnsStale),
+        neighbour(ipv4("192.0.2.98"), mac(0, 0, 0, 0, 0, 0), NlnsUnreachable),
+        neighbour(ipv4("192.0.2.5"), mac(0x00, 0x1b, 0xa9, 0x00, 0x00, 0x05), NlnsStale),
+        neighbour(ipv4("192.0.2.99"), mac(0, 0, 0, 0, 0, 0), NlnsUnreachable),
+        neighbour(ipv4("192.0.2.150"), mac(0x00, 0x09, 0xdf, 0x00, 0x01, 0x50), NlnsStale),
+        neighbour(ipv4("192.0.2.37"), mac(0xdc, 0xa6, 0x32, 0x00, 0x00, 0x37), NlnsStale),
+        neighbour(ipv4("192.0.2.91"), mac(0, 0, 0, 0, 0, 0), NlnsIncomplete),
+        neighbour(ipv4("192.0.2.100"), mac(0xda, 0xa1, 0x19, 0x00, 0x11, 0x22), NlnsStale),
+        neighbour(ipv4("192.0.2.254"), mac(0x3c, 0x52, 0x82, 0x00, 0x00, 0xfe), NlnsStale),
+        neighbour(ipv4("192.0.2.92"), mac(0, 0, 0, 0, 0, 0), NlnsIncomplete),
+        neighbour(ipv4("192.0.2.10"), mac(0x24, 0x0a, 0xc4, 0x00, 0x11, 0x22), NlnsStale),
+        neighbour(ipv4("192.0.2.1"), mac(0x3c, 0x52, 0x82, 0x00, 0x00, 0x01), NlnsStale),
+        neighbour(ipv4("192.0.2.42"), mac(0x2c, 0xcf, 0x67, 0x00, 0x00, 0x42), NlnsReachable),
+        neighbour(ipv4("198.51.100.9"), mac(0xb8, 0x27, 0xeb, 0x99, 0x99, 0x99), NlnsPermanent, 9),
+        neighbour(ipv4("192.0.2.93"), mac(0, 0, 0, 0, 0, 0), NlnsIncomplete),
+        neighbour(ipv4("192.0.2.64"), mac(0xa4, 0xcf, 0x12, 0x00, 0x00, 0x64), NlnsStale),
+        neighbour(ipv4("192.0.2.2"), mac(0xb8, 0x27, 0xeb, 0x12, 0x34, 0x56), NlnsDelay),
+    };
+    const auto entries = neighbour_entries(table);
+    const std::string listing = test_support::test_data("linux/ip-neigh.txt");
+    for (const char* prefix : {"192.0.2.", "198.51.100."}) {
+        SCOPED_TRACE(prefix);
+        EXPECT_EQ(discovery::select_neighbours(entries, prefix), discovery::parse_arp_table(listing, prefix));
+    }
 }
 
 // A route row as GetIpForwardTable2 fills it.

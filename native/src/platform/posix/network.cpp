@@ -80,4 +80,10 @@ std::string reverse_lookup(const std::string& address) {
 std::optional<std::vector<NeighbourEntry>> read_neighbour_table() { return std::nullopt; }
 std::optional<std::vector<DefaultRoute>> read_default_routes() { return std::nullopt; }
 
+// An ARP request of our own needs a packet socket, which needs privilege the
+// program does not ask for.
+asio::awaitable<std::optional<bool>> ask_neighbour(asio::any_io_executor, std::string, std::chrono::milliseconds) {
+    co_return std::nullopt;
+}
+
 }  // namespace zemvo::platform

@@ -14,6 +14,17 @@ std::optional<std::string> ipv4_text(const SOCKADDR_INET& a) {
     return std::string(text);
 }
 
+NeighbourState state_of(NL_NEIGHBOR_STATE state) {
+    switch (state) {
+        case NlnsReachable: return NeighbourState::reachable;
+        case NlnsStale:
+        case NlnsDelay:
+        case NlnsProbe: return NeighbourState::doubted;
+        case NlnsPermanent: return NeighbourState::fixed;
+        default: return NeighbourState::unknown;
+    }
+}
+
 }  // namespace
 
 std::optional<NeighbourEntry> neighbour_entry(const MIB_IPNET_ROW2& row) {
@@ -28,7 +39,7 @@ std::optional<NeighbourEntry> neighbour_entry(const MIB_IPNET_ROW2& row) {
     if (!address) return std::nullopt;
     char mac[18];
     std::snprintf(mac, sizeof mac, "%02x:%02x:%02x:%02x:%02x:%02x", hw[0], hw[1], hw[2], hw[3], hw[4], hw[5]);
-    return NeighbourEntry{std::move(*address), mac};
+    return NeighbourEntry{std::move(*address), mac, state_of(row.State)};
 }
 
 std::vector<NeighbourEntry> neighbour_entries(std::span<const MIB_IPNET_ROW2> rows) {

@@ -19,7 +19,8 @@
 namespace zemvo::platform::windows {
 
 // One GetIpNetTable2 row as a neighbour: an IPv4 address with the six-byte
-// hardware address it resolved to. Nothing for IPv6 rows, rows that never
+// hardware address it resolved to, and its state in the words the Linux
+// table uses (so both builds weigh a row alike). Nothing for IPv6 rows, rows that never
 // resolved (incomplete, unreachable), hardware addresses of another length
 // (loopback and tunnel interfaces have none) and the all-zero address.
 std::optional<NeighbourEntry> neighbour_entry(const MIB_IPNET_ROW2& row);
