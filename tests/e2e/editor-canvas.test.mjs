@@ -102,10 +102,14 @@ test('moving a card snaps to 10 px, stops at 0, and takes one snapshot per drag'
   const g3 = await grip(page, 'a');
   await drag(page, g3, { x: g3.x + 77, y: g3.y + 33 });
   assert.deepEqual(await card(page, 'a').then((c) => [c.x, c.y]), [77, 33]);
-  // Three drags, three Undo steps; the Snap box took none.
+  // Three drags and the Snap box, four Undo steps, one each.
   await page.keyboard.press('Control+z');
   assert.deepEqual(await card(page, 'a').then((c) => [c.x, c.y]), [0, 0]);
   assert.equal(await page.isChecked('#snap'), false);
+  await page.keyboard.press('Control+z');
+  assert.equal(await page.isChecked('#snap'), true);
+  assert.equal((await saved(page)).snap, true);
+  assert.deepEqual(await card(page, 'a').then((c) => [c.x, c.y]), [0, 0]);
   await page.keyboard.press('Control+z');
   await page.keyboard.press('Control+z');
   assert.deepEqual(await card(page, 'a').then((c) => [c.x, c.y, c.sel]), [300, 300, false]);
@@ -400,8 +404,9 @@ test('dragging empty map pans; the middle button pans over a card too', async ()
   await context.close();
 });
 
-test('the card fields save the text as typed, without a snapshot', async () => {
+test('the card fields save the text as typed; each field edited is one Undo step', async () => {
   const { context, page } = await open(browser, { map: [ROUTER, rec('a', 'pc', 300, 300)] });
+  const first = await card(page, 'a');
   // An address no web request can be made to: committing it runs the
   // single-device check, which then asks nothing on the network.
   await page.fill('.node[data-id="a"] .ip', ' 192.168.1.700 ');
@@ -415,14 +420,26 @@ test('the card fields save the text as typed, without a snapshot', async () => {
   await page.keyboard.press('+');
   assert.equal(await page.textContent('#zPct'), '120%');
   assert.equal((await card(page, 'a')).name, 'Desk <PC>');
+  // One step per field: the name, then the address.
   await page.keyboard.press('Control+z');
-  assert.equal(await toastText(page), 'Nothing to undo', 'typing on a card takes no snapshot');
-  // Undo of an earlier action also brings back the text typed since.
+  assert.deepEqual(await card(page, 'a').then((c) => [c.name, c.ip]), [first.name, ' 192.168.1.700 ']);
+  await page.keyboard.press('Control+z');
+  assert.deepEqual(await card(page, 'a').then((c) => [c.name, c.ip]), [first.name, first.ip]);
+  await page.keyboard.press('Control+z');
+  assert.equal(await toastText(page), 'Nothing to undo');
+  // Typing after another action is a step of its own: one Undo takes back
+  // the typing only, the next the action.
   await page.click('.node[data-id="a"] .badge');
   await page.fill('.node[data-id="a"] .nm', 'Renamed');
+  await page.keyboard.press('Enter');
+  await page.fill('.node[data-id="a"] .nm', 'Renamed again');
   await page.mouse.click(empty.x, empty.y);
   await page.keyboard.press('Control+z');
-  assert.deepEqual(await card(page, 'a').then((c) => [c.name, c.ip, c.on]), ['Desk <PC>', ' 192.168.1.700 ', false]);
+  assert.deepEqual(await card(page, 'a').then((c) => [c.name, c.on]), ['Renamed', true], 'Enter commits the edit');
+  await page.keyboard.press('Control+z');
+  assert.deepEqual(await card(page, 'a').then((c) => [c.name, c.on]), [first.name, true]);
+  await page.keyboard.press('Control+z');
+  assert.deepEqual(await card(page, 'a').then((c) => [c.name, c.on]), [first.name, false]);
   await context.close();
 });
 

@@ -123,8 +123,9 @@ test('Auto trace into a fresh start: the whole map arranged, the new devices mar
   await context.close();
 });
 
-test('the picture: names with markup stay text, no secret is in it, it stands on its own, the PNG is twice the size', async () => {
-  const evil = '<img src=x onerror=alert(1)>&"\'</svg><script>alert(2)</script>';
+test('the picture: names with markup or controls stay text, no secret is in it, it stands on its own, the PNG is twice the size', async () => {
+  // Markup, and characters XML does not allow at all (a control, a lone surrogate).
+  const evil = '<img src=x onerror=alert(1)>&"\'</svg>\u0001\u000b\ud800<script>alert(2)</script>';
   const map = [
     rec('n1r', 'router', 400, 60, { on: true, ip: '10.0.0.1', pass: 'R0UTER-PASS', admin: 'ADMIN-PASS', user: 'root-user', notes: 'secret note' }),
     rec('n2p', 'pc', 200, 300, { name: evil, ip: '10.0.0.2', pass: 'PC-PASS', notes: 'another secret' }),
@@ -193,5 +194,27 @@ test('the picture in the installed program goes to the native side, which names 
   const png = await page.evaluate(() => window.__calls.filter(([n]) => n === 'export_image')[1][1]);
   assert.equal(png.format, 'png');
   assert.equal(Buffer.from(png.data, 'base64').subarray(1, 4).toString(), 'PNG');
+  await context.close();
+});
+
+test('a picture larger than a canvas may be still saves as a PNG, made smaller to fit, and says so; never an empty file', async () => {
+  const where = '/home/u/Documents/home-network.png';
+  // A card 40000 px out: at twice the picture's scale, wider than any canvas.
+  const map = [rec('n1r', 'router', 400, 60, { on: true }), rec('far', 'pc', 40000, 900)];
+  const { context, page } = await open(browser, {
+    map,
+    viewport: VIEW,
+    bridge: { export_image: { ok: where }, check_update: { ok: {} }, send_ping: { ok: false } },
+  });
+  await page.click('#bImage');
+  await page.click('#imgPng');
+  await page.waitForFunction(() => window.__calls.some(([n]) => n === 'export_image') || /PNG/.test(document.getElementById('toast').textContent));
+  const calls = await page.evaluate(() => window.__calls.filter(([n]) => n === 'export_image').map(([, a]) => a));
+  assert.equal(calls.length, 1);
+  const bytes = Buffer.from(calls[0].data, 'base64');
+  assert.equal(bytes.subarray(1, 4).toString(), 'PNG');
+  const [w, h] = [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+  assert.ok(w <= 16384 && h <= 16384 && w > 8000 && h > 200, `${w} x ${h}`);
+  await page.waitForFunction((t) => document.getElementById('toast').textContent === t, `Saved to ${where} (made smaller: the map is larger than a PNG can be)`);
   await context.close();
 });

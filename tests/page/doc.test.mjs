@@ -2,7 +2,7 @@ import { test, beforeEach, mock } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
-import { hooks } from '../../src/js/frame/hooks.js';
+import { hooks } from '../../src/js/base/hooks.js';
 
 const rec = (id, type, extra = {}) => ({ id, type, name: id, parent: null, conn: 'auto', det: '', on: false, ...extra });
 const doc = (...nodes) => ({ nodes, snap: true, seq: nodes.length + 1 });
@@ -227,26 +227,28 @@ test('the history keeps the last 60 snapshots; undo walks them back', () => {
   hooks.render = () => renders++;
   D.S.nodes.push({ id: 'a', v: 0 });
   for (let i = 1; i <= 61; i++) {
-    D.snapshot();
-    D.S.nodes[0].v = i;
+    D.commit(() => {
+      D.S.nodes[0].v = i;
+    });
   }
+  assert.equal(renders, 61, 'each edit drawn');
   assert.equal(D.hist.length, 60);
   D.setSel('a');
   D.undo();
   assert.equal(D.S.nodes[0].v, 60);
   assert.equal(D.sel, null);
-  assert.equal(renders, 1);
+  assert.equal(renders, 62);
   for (let i = 0; i < 59; i++) D.undo();
   assert.equal(D.S.nodes[0].v, 1, 'the state before the first action is gone');
   D.undo();
   assert.equal(D.S.nodes[0].v, 1);
   assert.deepEqual(toasts, ['Nothing to undo']);
-  assert.equal(renders, 60);
+  assert.equal(renders, 121);
 });
 
-test('a step that changed nothing is taken back; one that changed something, or is no longer the newest, stays', () => {
+test('an edit that changed nothing leaves no step; one that changed something, or is no longer the newest, stays; each is drawn and saved', () => {
   const cases = [
-    // [what, change between the step and the check, another step on top, steps left]
+    // [what, change within the edit, another edit on top before it ends, steps left]
     ['nothing changed', () => {}, false, 0],
     ['a member changed', () => (D.S.nodes[0].name = 'B'), false, 1],
     ['a member written with its own value', () => (D.S.nodes[0].name = 'a'), false, 0],
@@ -255,22 +257,34 @@ test('a step that changed nothing is taken back; one that changed something, or 
   for (const [what, change, later, left] of cases) {
     D.resetDoc();
     D.S.nodes.push(rec('a', 'pc'));
-    const step = D.snapshot();
+    const drawn = [];
+    const end = D.begin();
     change();
-    if (later) {
-      D.snapshot();
-      D.S.nodes[0].name = 'a';
-    }
-    D.dropUnchanged(step);
+    if (later) D.commit(() => (D.S.nodes[0].name = 'a'), () => drawn.push('later'));
+    end(() => drawn.push('end'));
     assert.equal(D.hist.length, left, what);
+    assert.deepEqual(drawn, later ? ['later', 'end'] : ['end'], what);
+    assert.equal(D.savePending(), true, what);
   }
+  // A change that fails half way is still an edit: its step, drawing and
+  // saving stay, and the fault goes on to the caller.
+  D.resetDoc();
+  D.S.nodes.push(rec('a', 'pc'));
+  D.flush();
+  let drawnAfter = 0;
+  const half = () => {
+    D.S.nodes[0].name = 'B';
+    throw new Error('half done');
+  };
+  assert.throws(() => D.commit(half, () => drawnAfter++), /half done/);
+  assert.deepEqual([D.hist.length, drawnAfter, D.savePending()], [1, 1, true]);
+  assert.equal(D.commit(() => 7, D.drawn), 7, 'the change answers for the edit');
 });
 
 test('undo restores snap and tells the Snap box', () => {
   let synced = null;
   hooks.syncSnap = () => (synced = D.S.snap);
-  D.snapshot();
-  D.S.snap = false;
+  D.commit(() => (D.S.snap = false), D.drawn);
   D.undo();
   assert.equal(D.S.snap, true);
   assert.equal(synced, true);

@@ -1,5 +1,5 @@
 // Stand-ins for the browser's storage and the toast element, for node tests.
-import { initToast } from '../../src/js/frame/toast.js';
+import { initToast } from '../../src/js/base/toast.js';
 
 export function fakeStorage(entries = {}) {
   const m = new Map(Object.entries(entries));

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
 import { loadText, exportText, LOAD_NOT_KEPT } from '../../src/js/frame/files.js';
-import { hooks } from '../../src/js/frame/hooks.js';
+import { hooks } from '../../src/js/base/hooks.js';
 
 let toasts;
 beforeEach(() => {

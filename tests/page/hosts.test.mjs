@@ -2,9 +2,10 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
-import { hooks } from '../../src/js/frame/hooks.js';
+import { hooks } from '../../src/js/base/hooks.js';
 import { importHosts, addedText, scannedText } from '../../src/js/network/hosts.js';
-import { guessSize, linksThroughCards } from '../../src/js/map/tidy.js';
+import { linksThroughCards } from '../../src/js/map/tidy.js';
+import { guessSize } from '../../src/js/map/geometry.js';
 import { isFresh } from '../../src/js/map/fresh.js';
 
 let toasts;
@@ -46,9 +47,9 @@ test('importHosts: each rule, in its order, and the count it gives', () => {
       count: 0,
     },
     {
-      what: 'a known address keeps its own hardware address and its link when the host has none',
+      what: 'a known address that did not answer turns offline and keeps its own hardware address and link',
       start: () => [dev('pc', '192.168.1.9', { mac: 'aa:aa:aa:aa:aa:aa', det: 'wired', on: true })],
-      hosts: [host('192.168.1.9', { mac: 'bb:bb:bb:bb:bb:bb', online: false })],
+      hosts: [host('192.168.1.9', { online: false, link: 'wifi' })],
       want: [['pc', 'PC', '192.168.1.9', 'aa:aa:aa:aa:aa:aa', false, 'wired', '']],
       count: 0,
     },
@@ -113,7 +114,7 @@ test('importHosts: each rule, in its order, and the count it gives', () => {
       count: 1,
     },
     {
-      what: 'this computer, then Raspberry Pi, then Espressif, then a private address',
+      what: 'this computer, then Raspberry Pi, then Espressif, then a private address; hosts that did not answer are not added',
       start: () => [defaultRouter()],
       hosts: [
         host('192.168.1.23', { is_self: true, hostname: 'me.lan', vendor: 'Raspberry Pi', private_mac: true }),
@@ -122,6 +123,7 @@ test('importHosts: each rule, in its order, and the count it gives', () => {
         host('192.168.1.10', { vendor: 'Espressif', private_mac: true, link: 'wifi' }),
         host('192.168.1.17', { private_mac: true, mac: '02:5e:10:00:00:17', link: 'wifi' }),
         host('192.168.1.42', { online: false }),
+        host('192.168.1.43', { online: false, mac: 'b8:27:eb:00:00:43', vendor: 'Raspberry Pi' }),
       ],
       want: [
         ['router', 'Router', '192.168.1.1', '', true, '', ''],
@@ -130,9 +132,8 @@ test('importHosts: each rule, in its order, and the count it gives', () => {
         ['pi', 'Raspberry Pi', '192.168.1.37', 'dc:a6:32:00:00:37', true, '', 'Vendor: Raspberry Pi'],
         ['iot', 'Espressif', '192.168.1.10', '', true, 'wifi', 'Vendor: Espressif'],
         ['phone', 'Device .17', '192.168.1.17', '02:5e:10:00:00:17', true, 'wifi', ''],
-        ['other', 'Device .42', '192.168.1.42', '', false, '', ''],
       ],
-      count: 6,
+      count: 5,
     },
     {
       what: 'a kind the device told only replaces other; the model follows the maker on its own line',
@@ -201,7 +202,8 @@ test('importHosts: each rule, in its order, and the count it gives', () => {
     assert.equal(count, c.count, c.what);
     assert.deepEqual(D.S.nodes.map(view), c.want, c.what);
     assert.deepEqual(toasts, [addedText(c.count)], c.what);
-    assert.deepEqual(D.hist, [before], `${c.what}: one snapshot, taken before the merge`);
+    const changed = JSON.stringify(D.S) !== before;
+    assert.deepEqual(D.hist, changed ? [before] : [], `${c.what}: one Undo step, taken before the merge, where it changed the map`);
   }
 });
 
@@ -306,12 +308,31 @@ test('a scan into an arranged map moves nothing placed and puts the new devices 
   assert.deepEqual([D.S.nodes[3].firstSeen, D.S.nodes[3].lastSeen], ['1970-01-01T00:00:01.000Z', '1970-01-01T00:00:02.000Z']);
 });
 
-test('an empty or missing list still takes a snapshot and says nothing was found', () => {
+test('a card far out on a loaded map leaves the merge working: the new devices are placed, drawn and saved', () => {
+  for (const far of [{ x: 1e8, y: 60 }, { x: 1e8, y: 1e8 }, { x: 1e19, y: 1e19 }, { x: 1.7e308, y: 0 }]) {
+    D.resetDoc();
+    renders = 0;
+    const router = dev('router', '10.0.0.1', { x: 700, y: 60 });
+    const lost = dev('pc', '10.0.0.99', far);
+    D.S.nodes.push(router, lost);
+    const what = JSON.stringify(far);
+    assert.equal(importHosts([host('10.0.0.5'), host('10.0.0.6')], '10.0.0.1', new Date(0)), 2, what);
+    const added = D.S.nodes.slice(2);
+    assert.deepEqual([lost.x, lost.y], [far.x, far.y], what);
+    assert.ok(added.every((n) => Number.isFinite(n.x) && n.y >= router.y + guessSize(router).h && n.x < 1e4), what);
+    assert.deepEqual(overlapping(D.S.nodes), [], what);
+    assert.equal(renders, 1, what);
+    assert.ok(D.flush(), what);
+    assert.deepEqual(JSON.parse(localStorage.getItem('zemvo')).nodes.slice(2).map((n) => [n.x, n.y]), added.map((n) => [n.x, n.y]), what);
+  }
+});
+
+test('an empty or missing list takes no Undo step and says nothing was found', () => {
   for (const hosts of [[], undefined, 'text']) {
     D.resetDoc();
     toasts.length = 0;
     assert.equal(importHosts(hosts, ''), 0);
-    assert.equal(D.hist.length, 1);
+    assert.equal(D.hist.length, 0);
     assert.deepEqual(toasts, ['No new devices found']);
   }
 });
@@ -326,4 +347,42 @@ test('the merge and scan messages and their plurals', () => {
     [scannedText('10.0.0.0/24', 13), 'Scanned 10.0.0.0/24: 13 devices found'],
   ];
   for (const [got, want] of cases) assert.equal(got, want);
+});
+
+test('a merge that moves one device and replaces another: records kept in place, only the stranger marked NEW, one Undo takes it all back', () => {
+  const router = dev('router', '192.168.1.1', { x: 700, y: 60, mac: '3c:52:82:00:00:01', on: true });
+  const nas = dev('nas', '192.168.1.20', { x: 100, y: 300, mac: 'a4:cf:12:0b:3c:5d', name: 'Attic NAS', pass: 'secret', notes: 'RAID 1', on: true });
+  const tv = dev('tv', '192.168.1.30', { x: 300, y: 300, mac: '3c:52:82:00:00:30', name: 'Lounge TV', user: 'me', on: true });
+  D.S.nodes.push(router, nas, tv);
+  const before = JSON.stringify(D.S);
+  const now = new Date(2026, 11, 14, 9);
+  const count = importHosts(
+    [host('192.168.1.1', { mac: '3c:52:82:00:00:01' }), host('192.168.1.30', { mac: 'a4:cf:12:0b:3c:5d' }), host('192.168.1.44', { mac: '3c:52:82:00:00:30', online: false })],
+    '192.168.1.1',
+    now,
+    '192.168.1.0/24',
+  );
+  assert.equal(count, 0);
+  assert.deepEqual(toasts, [addedText(0)]);
+  assert.deepEqual(D.S.nodes.slice(0, 3), [router, nas, tv], 'the same records, changed in place');
+  assert.deepEqual(
+    D.S.nodes.map((n) => [n.name, n.ip, n.on, n.pass, n.user, n.notes, isFresh(n.id)]),
+    [
+      ['Router', '192.168.1.1', true, '', '', '', false],
+      ['Attic NAS', '192.168.1.30', true, 'secret', '', 'RAID 1\nAddress changed from 192.168.1.20 on 14 Dec 2026', false],
+      ['Lounge TV', '', false, '', 'me', 'Address 192.168.1.30 went to another device on 14 Dec 2026', false],
+    ],
+  );
+  assert.equal(tv.lastSeen, undefined, 'a device that did not answer is not seen');
+  assert.deepEqual([nas.x, nas.y, tv.x, tv.y], [100, 300, 300, 300], 'nothing moves on the map');
+  assert.equal(D.hist.length, 1);
+  D.undo();
+  assert.equal(JSON.stringify(D.S), before);
+
+  // A stranger at a known address is a new card of its own, marked NEW.
+  importHosts([host('192.168.1.20', { mac: '02:11:22:33:44:55', private_mac: true })], '192.168.1.1', now, '192.168.1.0/24');
+  const added = D.S.nodes[3];
+  assert.deepEqual([added.type, added.name, added.ip, added.pass, isFresh(added.id)], ['phone', 'Device .20', '192.168.1.20', '', true]);
+  assert.deepEqual([D.S.nodes[1].ip, D.S.nodes[1].name, D.S.nodes[1].on], ['', 'Attic NAS', false]);
+  assert.deepEqual(toasts.slice(-1), [addedText(1)]);
 });

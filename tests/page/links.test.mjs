@@ -2,7 +2,8 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
-import { effConn, connWhy, cycleConn, nextConn, pillPos, labelWidth, linksMarkup, dotsMarkup, dotStrip, DOTS } from '../../src/js/map/links.js';
+import { effConn, connWhy, cycleConn, nextConn, pillPos, linkItems, dotStrip, DOTS } from '../../src/js/map/links.js';
+import { labelWidth } from '../../src/js/map/geometry.js';
 
 const rec = (id, type, extra = {}) => ({ id, type, name: id, on: false, parent: null, conn: 'auto', det: '', port: '', x: 0, y: 0, ...extra });
 
@@ -82,6 +83,9 @@ test('a port label is 6.6 px per character plus 12', () => {
 });
 
 const box = (n) => ({ x: +n.x + 68, y: +n.y + 60, w: 136, h: 120 });
+// The two layers' markup as drawLinks writes them from the link items.
+const linksMarkup = (nodes, geom) => linkItems(nodes, geom).map((i) => i.svg).join('');
+const dotsMarkup = (nodes, geom) => linkItems(nodes, geom).map((i) => i.dots).join('');
 
 test('linksMarkup draws each linked device as line, hit line, label, pill', () => {
   const nodes = [

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage } from './fakes.mjs';
-import { carryOver, sset } from '../../src/js/frame/storage.js';
+import { carryOver, sset } from '../../src/js/base/storage.js';
 
 test('values kept only under the old name are copied across once; the rest stays', () => {
   const ls = fakeStorage({

@@ -1,7 +1,7 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { normTheme, setTheme, storedTheme } from '../../src/js/frame/theme.js';
-import { hooks } from '../../src/js/frame/hooks.js';
+import { normTheme, setTheme, storedTheme } from '../../src/js/base/theme.js';
+import { hooks } from '../../src/js/base/hooks.js';
 
 // A storage that can be told to fail, and a document with the three theme buttons.
 function fakeStorage() {

@@ -3,7 +3,8 @@
 // siblings and the zoom Fit will need.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { tidy, linksThroughCards, fitZoom, guessSize, placeAdded, segmentHitsBox, TIDY } from '../../src/js/map/tidy.js';
+import { tidy, linksThroughCards, placeAdded, TIDY, VIEW } from '../../src/js/map/tidy.js';
+import { guessSize, segmentHitsBox, cardsBox, fitScale } from '../../src/js/map/geometry.js';
 import { sweep, ROUND, boxShape } from '../../src/js/map/fan.js';
 import { linkIndex, uplink } from '../../src/js/map/doc.js';
 import { clashCounter } from '../../src/js/map/clash.js';
@@ -77,7 +78,8 @@ test('every map: no card on a card, every device below its uplink, in view at th
     assert.deepEqual(overlaps(nodes, pos), [], m.name);
     assert.deepEqual(notBelow(nodes, pos), m.above ?? [], m.name);
     if (m.through !== null) assert.deepEqual(linksThroughCards(nodes, pos, guessSize).map(([a, b]) => a.id + '>' + b.id), [], m.name);
-    assert.ok(fitZoom(pos, guessSize) >= m.fit, `${m.name}: fits at ${fitZoom(pos, guessSize)}`);
+    const fit = fitScale(cardsBox(pos), VIEW);
+    assert.ok(fit >= m.fit, `${m.name}: fits at ${fit}`);
     const xs = [...pos.values()].map((p) => p.x);
     const ys = [...pos.values()].map((p) => p.y);
     assert.deepEqual([Math.min(...xs), Math.min(...ys)], [TIDY.margin, TIDY.margin], `${m.name}: starts at the margin`);

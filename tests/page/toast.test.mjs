@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeToast, TOAST_MS } from '../../src/js/frame/toast.js';
+import { makeToast, TOAST_MS } from '../../src/js/base/toast.js';
 
 function fakeElement() {
   const classes = new Set();

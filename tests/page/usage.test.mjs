@@ -1,7 +1,7 @@
 import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage } from './fakes.mjs';
-import { STATS_KEY, ID_KEY, statsOn, installId, newId, validId, pageLocale } from '../../src/js/frame/usage.js';
+import { STATS_KEY, ID_KEY, statsOn, installId, newId, validId, pageLocale } from '../../src/js/network/usage.js';
 
 afterEach(() => {
   delete globalThis.localStorage;

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { revealPlan } from '../../src/js/map/view.js';
-import { cardsBox } from '../../src/js/map/zoom.js';
+import { cardsBox, atOwnPlace } from '../../src/js/map/geometry.js';
 
 const box = (x0, y0, x1, y1) => ({ x0, y0, x1, y1 });
 const view = (left, top, w, h) => ({ left, top, w, h });
@@ -26,10 +26,12 @@ test('cardsBox: laid-out sizes, or the usual card size for a device without a ca
   const nodes = [
     { id: 'a', x: 100, y: 50 },
     { id: 'b', x: 400, y: 300 },
+    { id: 'c', type: 'port', x: 700, y: '20' },
   ];
   assert.deepEqual(
-    cardsBox(nodes, (n) => (n.id === 'a' ? { w: 136, h: 120 } : null)),
-    box(100, 50, 524, 410),
+    cardsBox(atOwnPlace(nodes), (n) => (n.id === 'a' ? { w: 136, h: 120 } : null)),
+    box(100, 20, 796, 418),
   );
+  assert.deepEqual(cardsBox(new Map([[nodes[0], { x: -5, y: 7 }]])), box(-5, 7, 131, 125), 'corners apart from the records');
   assert.equal(cardsBox([], () => null), null);
 });

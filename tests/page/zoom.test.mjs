@@ -51,9 +51,9 @@ test('fitView frames every card with a 60 px margin, between 10% and 125%', () =
   assert.ok(Math.abs(wide.z - 1000 / w) < 1e-12);
   assert.ok(Math.abs(wide.left - 40 * wide.z) < 1e-9 && Math.abs(wide.top - 140 * wide.z) < 1e-9);
   assert.equal(fitView([{ x: 0, y: 0 }, { x: 20000, y: 0 }], size, 1000, 800).z, 0.1);
-  // A device without a card counts as 124 × 110.
-  const guess = fitView([{ x: 0, y: 0 }], () => null, 244, 10000);
-  assert.equal(guess.z, 1);
+  // A device without a card counts as 136 × 118, as everywhere else.
+  assert.equal(fitView([{ x: 0, y: 0 }], () => null, 256, 10000).z, 1);
+  assert.equal(fitView([{ x: 0, y: 0 }], () => null, 10000, 238).z, 1);
 });
 
 test('a factor that is not a finite number is refused', () => {

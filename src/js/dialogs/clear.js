@@ -1,8 +1,8 @@
 // Clear: empties the map after a confirmation; Undo brings it all back.
-import { S, snapshot, save, setSel } from '../map/doc.js';
+import { S, commit, setSel } from '../map/doc.js';
 import { render } from '../map/canvas.js';
-import { toast } from '../frame/toast.js';
-import { openDialog, closeDialog, closeOnBackdrop } from './dialogs.js';
+import { toast } from '../base/toast.js';
+import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
 
 export function clearText(count) {
   const what = count === 1 ? 'the 1 device' : 'all ' + count + ' devices';
@@ -18,11 +18,10 @@ export function openClear() {
 // The map is emptied; the identifier counter and the snap flag stay.
 export function clearAll() {
   closeDialog('mClr');
-  snapshot();
-  S.nodes = [];
-  setSel(null);
-  render();
-  save();
+  commit(() => {
+    S.nodes = [];
+    setSel(null);
+  }, render);
   toast('Cleared (Ctrl+Z to undo)');
 }
 

@@ -3,17 +3,17 @@
 // wake, check, delete). Edits apply to the record at once; the snapshot taken
 // at opening lets one Undo take back the lot, and is taken back at closing
 // when nothing changed.
-import { S, byId, snapshot, dropUnchanged, save, removeNode, setSel, wouldLoop } from '../map/doc.js';
+import { S, byId, begin, save, removeNode, setSel, wouldLoop } from '../map/doc.js';
 import { render, setBadge } from '../map/canvas.js';
 import { drawLinks } from '../map/links.js';
 import { svgi } from '../map/icons.js';
-import { esc } from '../frame/esc.js';
-import { toast } from '../frame/toast.js';
+import { esc } from '../base/esc.js';
+import { toast } from '../base/toast.js';
 import { invoke, isApp } from '../network/bridge.js';
-import { copy } from '../frame/copy.js';
+import { copy } from './copy.js';
 import { brSet } from './settings.js';
-import { openDialog, closeDialog, closeOnBackdrop } from './dialogs.js';
-import { hooks } from '../frame/hooks.js';
+import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
+import { hooks } from '../base/hooks.js';
 import * as T from './device-text.js';
 import { seenMarkup } from './seen.js';
 
@@ -117,7 +117,7 @@ function show(c, text, cls) {
 export function openDev(id, focus) {
   const n = byId(id);
   if (!n) return;
-  cur = { n, step: snapshot() };
+  cur = { n, end: begin() };
   const b = box();
   b.innerHTML = devMarkup(n, S.nodes);
   for (const f of b.querySelectorAll('[data-k]')) f.value = str(n[f.dataset.k]);
@@ -135,11 +135,14 @@ export function closeDev() {
   // change, which is then checked like any other.
   const focused = document.activeElement;
   if (focused && box().contains(focused)) focused.blur();
-  if (cur) dropUnchanged(cur.step);
+  const end = cur?.end;
   cur = null;
   closeDialog('mDev');
-  render();
-  save();
+  if (end) end(render);
+  else {
+    render();
+    save();
+  }
 }
 
 // The address the actions use; without one the result line says so.

@@ -1,6 +1,6 @@
 // When Auto trace first and last found a device, in the user's own way of
 // writing dates, for the device dialog.
-import { esc } from '../frame/esc.js';
+import { esc } from '../base/esc.js';
 
 export function when(v, locale) {
   if (typeof v !== 'string' || v === '') return '';

@@ -1,11 +1,11 @@
 // The Settings dialog: the theme, the browser the device dialog's Browser
 // button opens, and the usage report's switch and installation ID. Every
 // choice is stored the moment it is made.
-import { PREFIX, sget, sset } from '../frame/storage.js';
-import { setTheme } from '../frame/theme.js';
-import { statsOn, installId, sendPing, STATS_KEY } from '../frame/usage.js';
-import { copy } from '../frame/copy.js';
-import { openDialog, closeDialog, closeOnBackdrop } from './dialogs.js';
+import { PREFIX, sget, sset } from '../base/storage.js';
+import { setTheme } from '../base/theme.js';
+import { statsOn, installId, sendPing, STATS_KEY } from '../network/usage.js';
+import { copy } from './copy.js';
+import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
 
 export const BROWSERS = ['default', 'chrome', 'edge', 'firefox'];
 

@@ -2,7 +2,8 @@
 // program, as a download and a file chooser in the browser version.
 import { S, parseMap, adopt, flush, WARN_MS } from '../map/doc.js';
 import { isApp, invoke } from '../network/bridge.js';
-import { toast } from './toast.js';
+import { toast } from '../base/toast.js';
+import { download } from '../base/download.js';
 
 export const FILE_NAME = 'home-network.json';
 const BAD = 'Not a valid network file';
@@ -20,14 +21,7 @@ export async function exportMap() {
     }
     return;
   }
-  const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = FILE_NAME;
-  document.body.appendChild(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
+  download(FILE_NAME, new Blob([text], { type: 'application/json' }));
   toast('Exported (contains passwords — keep it safe)');
 }
 

@@ -1,10 +1,9 @@
 // The page's keyboard shortcuts, in a fixed order of precedence.
-import { sel, snapshot, save, removeNode, undo } from '../map/doc.js';
-import { render } from '../map/canvas.js';
+import { sel, commit, removeNode, undo } from '../map/doc.js';
 import { select } from '../map/edit.js';
 import { zoomIn, zoomOut, zoomReset, fitAll } from '../map/zoom.js';
-import { closeDialog, isOpen } from '../dialogs/dialogs.js';
-import { hooks } from './hooks.js';
+import { closeDialog, isOpen } from '../base/dialogs.js';
+import { hooks } from '../base/hooks.js';
 import { tidyMap } from '../map/tidy-run.js';
 
 // The dialogs: device, paste, update, Settings, Clear, picture.
@@ -29,11 +28,10 @@ export function closeAll() {
 
 export function deleteSelected() {
   const id = sel;
-  snapshot();
-  removeNode(id);
-  select(null);
-  render();
-  save();
+  commit(() => {
+    removeNode(id);
+    select(null);
+  });
 }
 
 const ZOOM_KEYS = { '+': zoomIn, '=': zoomIn, '-': zoomOut, _: zoomOut, 0: zoomReset, f: fitAll, F: fitAll, t: tidyMap, T: tidyMap };

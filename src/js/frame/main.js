@@ -1,10 +1,10 @@
 // Start-up of the page, in its fixed order.
 import { isApp } from '../network/bridge.js';
 import { fillIcons } from '../map/icons.js';
-import { initToast } from './toast.js';
-import { setTheme, storedTheme } from './theme.js';
-import { carryOver } from './storage.js';
-import { hooks } from './hooks.js';
+import { initToast } from '../base/toast.js';
+import { setTheme, storedTheme } from '../base/theme.js';
+import { carryOver } from '../base/storage.js';
+import { hooks } from '../base/hooks.js';
 import { resetDoc, load, flush, undo } from '../map/doc.js';
 import { render } from '../map/canvas.js';
 import { drawLinks, bindLinks, forgetCardSizes } from '../map/links.js';
@@ -15,7 +15,7 @@ import { bindKeys } from './keys.js';
 import { bindClear } from '../dialogs/clear.js';
 import { bindFiles } from './files.js';
 import { startUpdates } from './update.js';
-import { startUsage } from './usage.js';
+import { startUsage } from '../network/usage.js';
 import { checkOne } from '../network/reach.js';
 import { openDev, closeDev, bindDevice } from '../dialogs/device.js';
 import { bindSettings } from '../dialogs/settings.js';

@@ -3,7 +3,7 @@
 // is published, and offers to open the download page. Silent on every failure;
 // the browser version never asks.
 import { invoke, isApp } from '../network/bridge.js';
-import { openDialog, closeDialog, closeOnBackdrop } from '../dialogs/dialogs.js';
+import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
 
 export const UPDATE_EVERY = 21600000; // six hours
 

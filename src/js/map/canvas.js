@@ -2,7 +2,7 @@
 // one card's status badge up to date.
 import { S, els, sel } from './doc.js';
 import { svgi } from './icons.js';
-import { esc } from '../frame/esc.js';
+import { esc } from '../base/esc.js';
 import { drawLinks, measureCards, cardSizeKnown } from './links.js';
 import { arrangeChildren } from './arrange.js';
 import { isFresh } from './fresh.js';

@@ -13,44 +13,59 @@
 import { hits } from './geometry.js';
 
 const CELL = 256;
+// At most this many cells a grid. A card far out (a hand-edited map, x = 1e8)
+// would otherwise ask for a cell every 256 px all the way to it: the cells
+// grow instead, so that a far card costs as much as a near one, and an
+// ordinary map keeps its 256 px cells.
+export const MAX_CELLS = 1 << 14;
 
-// Cards in cells of CELL pixels, each card in every cell its box touches;
-// the cells cover only the cards' extent, so that a question about a place
-// far from them costs nothing. Asked thousands of times a placing, so its
-// questions allocate nothing.
+// Cards in cells, each card in every cell its box touches; the cells cover
+// only the cards' extent, so that a question about a place far from them
+// costs nothing. Cells are counted from the extent's corner, so their
+// numbers stay small and exact however far out the cards lie. Asked
+// thousands of times a placing, so its questions allocate nothing.
 function grid(cards, work) {
-  let gx0 = Infinity;
-  let gy0 = Infinity;
-  let gx1 = -Infinity;
-  let gy1 = -Infinity;
+  let x0 = Infinity;
+  let y0 = Infinity;
+  let x1 = -Infinity;
+  let y1 = -Infinity;
   for (const c of cards) {
-    gx0 = Math.min(gx0, Math.floor(c.x0 / CELL));
-    gy0 = Math.min(gy0, Math.floor(c.y0 / CELL));
-    gx1 = Math.max(gx1, Math.floor(c.x1 / CELL));
-    gy1 = Math.max(gy1, Math.floor(c.y1 / CELL));
+    x0 = Math.min(x0, c.x0);
+    y0 = Math.min(y0, c.y0);
+    x1 = Math.max(x1, c.x1);
+    y1 = Math.max(y1, c.y1);
   }
-  const w = cards.length ? gx1 - gx0 + 1 : 0;
-  const h = cards.length ? gy1 - gy0 + 1 : 0;
+  // The cells are whole multiples of their size, as they would be for a grid
+  // over the whole plane; their numbers start at the extent's corner.
+  let cell = CELL;
+  const edge = (v) => Math.floor(v / cell) * cell;
+  const span = (lo, hi) => (cards.length ? Math.floor((hi - edge(lo)) / cell) + 1 : 0);
+  while (span(x0, x1) * span(y0, y1) > MAX_CELLS) cell *= 2;
+  const w = span(x0, x1);
+  const h = span(y0, y1);
+  const ox = edge(x0);
+  const oy = edge(y0);
+  // A value's cell along one axis, held to one cell either side of the grid.
+  const range = (v, lo, n) => Math.min(Math.max(Math.floor((v - lo) / cell), -1), n);
   const cells = Array.from({ length: w * h }, () => []);
   cards.forEach((c, i) => {
-    for (let gx = Math.floor(c.x0 / CELL); gx <= Math.floor(c.x1 / CELL); gx++) {
-      for (let gy = Math.floor(c.y0 / CELL); gy <= Math.floor(c.y1 / CELL); gy++) cells[(gy - gy0) * w + gx - gx0].push(i);
+    for (let gx = range(c.x0, ox, w); gx <= range(c.x1, ox, w - 1); gx++) {
+      for (let gy = range(c.y0, oy, h); gy <= range(c.y1, oy, h - 1); gy++) cells[gy * w + gx].push(i);
     }
   });
   // A card found through two cells is looked at once per question.
   const seen = new Uint32Array(cards.length);
   let stamp = 0;
-  const range = (v, lo, n) => Math.min(Math.max(Math.floor(v / CELL) - lo, -1), n);
 
   // How many cards, moved by (cx, cy), the box x0…y1 overlaps, counted up
   // to one past `most`.
-  function overlaps(x0, y0, x1, y1, cx, cy, most) {
+  function overlaps(bx0, by0, bx1, by1, cx, cy, most) {
     stamp += 1;
     let got = 0;
-    const ax = Math.max(range(x0 - cx, gx0, w), 0);
-    const bx = Math.min(range(x1 - cx, gx0, w), w - 1);
-    const ay = Math.max(range(y0 - cy, gy0, h), 0);
-    const by = Math.min(range(y1 - cy, gy0, h), h - 1);
+    const ax = Math.max(range(bx0 - cx, ox, w), 0);
+    const bx = Math.min(range(bx1 - cx, ox, w), w - 1);
+    const ay = Math.max(range(by0 - cy, oy, h), 0);
+    const by = Math.min(range(by1 - cy, oy, h), h - 1);
     for (let gy = ay; gy <= by; gy++) {
       for (let gx = ax; gx <= bx; gx++) {
         const l = cells[gy * w + gx];
@@ -59,7 +74,7 @@ function grid(cards, work) {
           if (seen[i] === stamp) continue;
           seen[i] = stamp;
           const c = cards[i];
-          if (x0 < c.x1 + cx && c.x0 + cx < x1 && y0 < c.y1 + cy && c.y0 + cy < y1 && ++got > most) return got;
+          if (bx0 < c.x1 + cx && c.x0 + cx < bx1 && by0 < c.y1 + cy && c.y0 + cy < by1 && ++got > most) return got;
         }
       }
     }
@@ -75,16 +90,20 @@ function grid(cards, work) {
     let got = 0;
     const dx = bx - ax;
     const dy = by - ay;
-    const k = Math.max(1, Math.ceil(Math.max(Math.abs(dx), Math.abs(dy)) / CELL));
+    // Only the part of the segment over the grid asks any cells: a line to
+    // a card far out is not cut into pieces all the way there.
+    const t = clip(ax - cx, ay - cy, dx, dy, ox - g, oy - g, ox + w * cell + g, oy + h * cell + g);
+    if (!t) return 0;
+    const k = Math.max(1, Math.ceil(((t[1] - t[0]) * Math.max(Math.abs(dx), Math.abs(dy))) / cell));
     for (let p = 0; p < k; p++) {
-      const px = ax + (dx * p) / k;
-      const py = ay + (dy * p) / k;
-      const qx = ax + (dx * (p + 1)) / k;
-      const qy = ay + (dy * (p + 1)) / k;
-      const lx = Math.max(range(Math.min(px, qx) - g - cx, gx0, w), 0);
-      const hx = Math.min(range(Math.max(px, qx) + g - cx, gx0, w), w - 1);
-      const ly = Math.max(range(Math.min(py, qy) - g - cy, gy0, h), 0);
-      const hy = Math.min(range(Math.max(py, qy) + g - cy, gy0, h), h - 1);
+      const px = ax + dx * (t[0] + ((t[1] - t[0]) * p) / k);
+      const py = ay + dy * (t[0] + ((t[1] - t[0]) * p) / k);
+      const qx = ax + dx * (t[0] + ((t[1] - t[0]) * (p + 1)) / k);
+      const qy = ay + dy * (t[0] + ((t[1] - t[0]) * (p + 1)) / k);
+      const lx = Math.max(range(Math.min(px, qx) - g - cx, ox, w), 0);
+      const hx = Math.min(range(Math.max(px, qx) + g - cx, ox, w), w - 1);
+      const ly = Math.max(range(Math.min(py, qy) - g - cy, oy, h), 0);
+      const hy = Math.min(range(Math.max(py, qy) + g - cy, oy, h), h - 1);
       for (let gy = ly; gy <= hy; gy++) {
         for (let gx = lx; gx <= hx; gx++) {
           const l = cells[gy * w + gx];
@@ -104,6 +123,27 @@ function grid(cards, work) {
     return got;
   }
   return { overlaps, crossed };
+}
+
+// The part [t0, t1] of the segment from (ax, ay) along (dx, dy) that lies in
+// the box x0…y1, or null when none does.
+function clip(ax, ay, dx, dy, x0, y0, x1, y1) {
+  let t0 = 0;
+  let t1 = 1;
+  for (const [a, d, lo, hi] of [
+    [ax, dx, x0, x1],
+    [ay, dy, y0, y1],
+  ]) {
+    if (d === 0) {
+      if (a < lo || a > hi) return null;
+      continue;
+    }
+    const p = (lo - a) / d;
+    const q = (hi - a) / d;
+    t0 = Math.max(t0, Math.min(p, q));
+    t1 = Math.min(t1, Math.max(p, q));
+  }
+  return t0 <= t1 ? [t0, t1] : null;
 }
 
 // `lines` are [device, uplink] pairs as drawn, `pos` the placed cards'

@@ -2,10 +2,10 @@
 // with its link rules, its normalisation, its storage and its undo history.
 // Drawing is reached through hooks (installed at start-up), so this module
 // stays free of the DOM and can be tested on its own.
-import { sget, sset } from '../frame/storage.js';
+import { sget, sset } from '../base/storage.js';
 import { kind } from './kinds.js';
-import { hooks } from '../frame/hooks.js';
-import { toast } from '../frame/toast.js';
+import { hooks } from '../base/hooks.js';
+import { toast } from '../base/toast.js';
 
 export const SAVE_MS = 200;
 export const HIST_MAX = 60;
@@ -287,7 +287,7 @@ export function flush(quiet = false) {
 export const savePending = () => timer !== null;
 
 // Returns the step it recorded, for dropUnchanged.
-export function snapshot() {
+function snapshot() {
   const step = JSON.stringify(S);
   hist.push(step);
   if (hist.length > HIST_MAX) hist.shift();
@@ -297,9 +297,36 @@ export function snapshot() {
 // Takes back the step `snapshot` recorded when it is still the newest and the
 // map is still what it recorded: a step that changed nothing would make one
 // Undo do nothing, and enough of them push real edits out of the history.
-export function dropUnchanged(step) {
+function dropUnchanged(step) {
   if (hist.length > 0 && hist[hist.length - 1] === step && JSON.stringify(S) === step) hist.pop();
 }
+
+// Every edit of the map goes through `commit` or `begin`: the Undo step,
+// the change, the step taken back when the change changed nothing, the map
+// redrawn and saved. `draw` redraws what the edit touched: the whole map
+// unless the edit knows less will do (the links, one badge).
+export function commit(change, draw = hooks.render) {
+  const end = begin();
+  try {
+    return change();
+  } finally {
+    end(draw);
+  }
+}
+
+// An edit that lasts (a drag, the device dialog, typing into a card's
+// field): its Undo step now, and the function that ends it.
+export function begin() {
+  const step = snapshot();
+  return (draw = hooks.render) => {
+    dropUnchanged(step);
+    draw();
+    save();
+  };
+}
+
+// For edits whose view is already up to date (a card's field as typed).
+export const drawn = () => {};
 
 export function undo() {
   if (hist.length === 0) {
@@ -316,13 +343,12 @@ export function undo() {
 // Load's common steps once a valid document is in hand: Undo brings back the
 // map it replaces. The zoom stays, and an empty map gets no default router.
 export function adopt(doc) {
-  snapshot();
-  S = doc;
-  fixNodes();
-  sel = null;
-  hooks.syncSnap();
-  hooks.render();
-  save();
+  commit(() => {
+    S = doc;
+    fixNodes();
+    sel = null;
+    hooks.syncSnap();
+  });
 }
 
 // Removes a device; devices linked through it fall back to the router.

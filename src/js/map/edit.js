@@ -1,12 +1,12 @@
 // Editing on the canvas: selecting, moving, linking with the wiring handle,
 // the status badge, the card's fields and the Snap box. The cards are rebuilt
 // on every render, so their interactions are handled once, on the container.
-import { S, els, sel, setSel, byId, sn, snapshot, save, wouldLoop } from './doc.js';
+import { S, els, sel, setSel, byId, sn, commit, begin, drawn, save, wouldLoop } from './doc.js';
 import { setBadge, cardOf } from './canvas.js';
 import { drawLinks, ctr } from './links.js';
 import { Z } from './zoom.js';
-import { toast } from '../frame/toast.js';
-import { hooks } from '../frame/hooks.js';
+import { toast } from '../base/toast.js';
+import { hooks } from '../base/hooks.js';
 import { dropFresh } from './fresh.js';
 
 const SVGNS = 'http://www.w3.org/2000/svg';
@@ -24,14 +24,14 @@ function canvasPoint(e) {
   return { x: (e.clientX - r.left) / Z, y: (e.clientY - r.top) / Z };
 }
 
-// Select and move a card. One snapshot per drag, at its first move; the
-// release saves whether or not the card moved.
+// Select and move a card. One Undo step per drag, from its first move to
+// the release; the release saves whether or not the card moved.
 export function nodeDown(e, card, n) {
   select(n.id);
   const p0 = canvasPoint(e);
   const gx = p0.x - n.x;
   const gy = p0.y - n.y;
-  let moved = false;
+  let end = null;
   try {
     card.setPointerCapture(e.pointerId);
   } catch {
@@ -39,9 +39,8 @@ export function nodeDown(e, card, n) {
     // still reach the card drive the drag all the same.
   }
   const move = (m) => {
-    if (!moved) {
-      moved = true;
-      snapshot();
+    if (!end) {
+      end = begin();
       // A device the user has moved is no longer news.
       if (dropFresh(n.id)) card.classList.remove('fresh');
     }
@@ -52,15 +51,16 @@ export function nodeDown(e, card, n) {
     card.style.top = n.y + 'px';
     drawLinks();
   };
-  const end = () => {
+  const release = () => {
     card.removeEventListener('pointermove', move);
-    card.removeEventListener('pointerup', end);
-    card.removeEventListener('pointercancel', end);
-    save();
+    card.removeEventListener('pointerup', release);
+    card.removeEventListener('pointercancel', release);
+    if (end) end(drawn);
+    else save();
   };
   card.addEventListener('pointermove', move);
-  card.addEventListener('pointerup', end);
-  card.addEventListener('pointercancel', end);
+  card.addEventListener('pointerup', release);
+  card.addEventListener('pointercancel', release);
 }
 
 // Links `dev` through `target`; a router as target means a cable straight to
@@ -70,16 +70,15 @@ export function linkTo(dev, target) {
     toast("Can't link: that would make a loop");
     return false;
   }
-  snapshot();
-  if (target.type === 'router') {
-    dev.parent = null;
-    dev.conn = 'wired';
-  } else {
-    dev.parent = target.id;
-    dev.conn = 'auto';
-  }
-  drawLinks();
-  save();
+  commit(() => {
+    if (target.type === 'router') {
+      dev.parent = null;
+      dev.conn = 'wired';
+    } else {
+      dev.parent = target.id;
+      dev.conn = 'auto';
+    }
+  }, drawLinks);
   toast(`${dev.name ?? ''} → ${target.name ?? ''}`);
   return true;
 }
@@ -119,11 +118,15 @@ export function handleDown(e, card, n) {
 }
 
 export function toggleOn(n) {
-  snapshot();
-  n.on = !n.on;
-  setBadge(n);
-  drawLinks();
-  save();
+  commit(
+    () => {
+      n.on = !n.on;
+    },
+    () => {
+      setBadge(n);
+      drawLinks();
+    },
+  );
 }
 
 const isField = (t) => t.classList.contains('nm') || t.classList.contains('ip');
@@ -147,17 +150,28 @@ export function bindCards(box) {
     const n = byId(cardOf(e.target)?.dataset.id);
     if (n) toggleOn(n);
   });
+  // Typing into a field is one Undo step, from its first key to the edit's
+  // commit (leaving the field, or Enter); the text is saved as typed.
+  let typing = null;
+  const endTyping = () => {
+    typing?.end(drawn);
+    typing = null;
+  };
   box.addEventListener('input', (e) => {
     const n = byId(cardOf(e.target)?.dataset.id);
-    if (!n) return;
-    if (e.target.classList.contains('nm')) n.name = e.target.value;
-    else if (e.target.classList.contains('ip')) n.ip = e.target.value;
-    else return;
+    const key = !n ? null : e.target.classList.contains('nm') ? 'name' : e.target.classList.contains('ip') ? 'ip' : null;
+    if (!key) return;
+    if (typing?.field !== e.target) {
+      endTyping();
+      typing = { field: e.target, end: begin() };
+    }
+    n[key] = e.target.value;
     save();
   });
   // An address change is committed on leaving the field or on Enter; the
   // single-device check then tests the new address.
   box.addEventListener('change', (e) => {
+    if (typing?.field === e.target) endTyping();
     if (!e.target.classList.contains('ip')) return;
     const n = byId(cardOf(e.target)?.dataset.id);
     if (n) hooks.checkOne(n);
@@ -181,8 +195,10 @@ export function syncSnap() {
 }
 
 export function bindSnap(box) {
+  // The Snap box is part of the map: switching it is an edit of its own.
   box.addEventListener('change', () => {
-    S.snap = box.checked;
-    save();
+    commit(() => {
+      S.snap = box.checked;
+    }, drawn);
   });
 }

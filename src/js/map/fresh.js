@@ -2,7 +2,7 @@
 // next scan, or until the user moves or opens one. Kept under its own storage
 // key, so the marks survive a restart; it names devices, and a device that is
 // no longer on the map simply shows no mark.
-import { sget, sset } from '../frame/storage.js';
+import { sget, sset } from '../base/storage.js';
 
 export const FRESH_KEY = '-new';
 let fresh = new Set();

@@ -1,11 +1,12 @@
 // The links layer: one line per device to its uplink, wired or wireless, with
 // its port label and its connection pill.
-import { S, els, byId, linkIndex, uplink, isExplicit, snapshot, save } from './doc.js';
+import { S, els, byId, linkIndex, uplink, isExplicit, commit } from './doc.js';
+import { guessSize, labelBox } from './geometry.js';
 import { WIRED_TYPES, WIFI_HUBS, CONN_NAME } from './kinds.js';
 import { ICONS } from './icons.js';
-import { esc } from '../frame/esc.js';
-import { toast } from '../frame/toast.js';
-import { hooks } from '../frame/hooks.js';
+import { esc } from '../base/esc.js';
+import { toast } from '../base/toast.js';
+import { hooks } from '../base/hooks.js';
 import { arrangeChildren } from './arrange.js';
 import { DOTS, syncDots } from './dots.js';
 
@@ -44,10 +45,9 @@ export function connToast(n) {
 export function cycleConn(id) {
   const n = byId(id);
   if (!n) return;
-  snapshot();
-  n.conn = nextConn(n.conn);
-  drawLinks();
-  save();
+  commit(() => {
+    n.conn = nextConn(n.conn);
+  }, drawLinks);
   toast(connToast(n));
 }
 
@@ -55,10 +55,9 @@ export function cycleConn(id) {
 export function resetLink(id) {
   const n = byId(id);
   if (!n) return;
-  snapshot();
-  n.parent = null;
-  drawLinks();
-  save();
+  commit(() => {
+    n.parent = null;
+  }, drawLinks);
   toast('Link reset to router');
 }
 
@@ -76,8 +75,6 @@ export function pillPos(a, b, w, h) {
   const t = Math.min(PILL.most, e + PILL.gap / len);
   return { x: a.x + dx * t, y: a.y + dy * t };
 }
-
-export const labelWidth = (port) => [...String(port)].length * 6.6 + 12;
 
 const f = (v) => Math.round(v * 10) / 10;
 
@@ -127,12 +124,10 @@ function linkMarkup(n, up, a, b, ix) {
   if (isExplicit(n, ix)) out += `<line class="hit" data-id="${id}" x1="${ax}" y1="${ay}" x2="${bx}" y2="${by}"/>`;
   const port = n.port == null ? '' : String(n.port);
   if (port !== '') {
-    const mx = (a.x + b.x) / 2;
-    const my = (a.y + b.y) / 2;
-    const w = labelWidth(port);
+    const l = labelBox(a, b, port);
     out +=
-      `<g class="lbl ${c}" data-id="${id}"><rect x="${f(mx - w / 2)}" y="${f(my - 10)}" width="${f(w)}" height="20" rx="5"/>` +
-      `<text x="${f(mx)}" y="${f(my + 4)}">${esc(port)}</text></g>`;
+      `<g class="lbl ${c}" data-id="${id}"><rect x="${f(l.x)}" y="${f(l.y)}" width="${f(l.w)}" height="${l.h}" rx="5"/>` +
+      `<text x="${f(l.tx)}" y="${f(l.ty)}">${esc(port)}</text></g>`;
   }
   const p = pillPos(a, b, a.w, a.h);
   const tip = `${n.name ?? ''}: ${CONN_NAME[kind]} (${connWhy(n, ix)}). Click to change.`;
@@ -164,16 +159,6 @@ export function linkItems(nodes, geom) {
   }
   return items;
 }
-
-export const linksMarkup = (nodes, geom) =>
-  linkItems(nodes, geom)
-    .map((i) => i.svg)
-    .join('');
-
-export const dotsMarkup = (nodes, geom) =>
-  linkItems(nodes, geom)
-    .map((i) => i.dots)
-    .join('');
 
 // The centre of a device's card in canvas pixels, from its laid-out,
 // unscaled size; null when the device has no card.
@@ -208,6 +193,9 @@ export const cardSizeKnown = (port) => sizes.has(port ? 'port' : 'dev');
 // The size a device's card has on this page, by its kind, also for a device
 // that has no card yet; null until a card of that kind has been measured.
 export const knownCardSize = (n) => sizes.get(n.type === 'port' ? 'port' : 'dev') ?? null;
+
+// Card sizes as this page draws them, for devices with or without a card.
+export const pageCardSize = (n) => knownCardSize(n) ?? guessSize(n);
 
 // For the theme and the fonts, which change every card's size.
 export function forgetCardSizes() {

@@ -3,7 +3,7 @@
 // drag and drop, so it behaves the same inside the desktop window.
 import { TYPES } from './kinds.js';
 import { svgi } from './icons.js';
-import { esc } from '../frame/esc.js';
+import { esc } from '../base/esc.js';
 import { addAt, dropPos } from './place.js';
 import { Z } from './zoom.js';
 

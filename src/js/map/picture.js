@@ -6,10 +6,22 @@
 // in the colours and the card sizes.
 import { linkIndex, uplink } from './doc.js';
 import { effConn } from './links.js';
+import { cardsBox, atOwnPlace, labelBox } from './geometry.js';
 import { ICONS } from './icons.js';
-import { esc } from '../frame/esc.js';
+import { escXml } from '../base/esc.js';
 
 export const PICTURE = { margin: 30, badge: 9, scalePng: 2 };
+// The largest canvas the PNG is drawn on. Over an engine's own limit (a side
+// of 32767 px, or 2^28 px in all, in Chromium and WebKit) a canvas draws
+// nothing and gives "data:," for its picture; this stays well inside, as a
+// canvas that large also takes a gigabyte of memory.
+export const CANVAS_MAX = { side: 16384, area: 1 << 26 };
+
+// The scale a PNG of the w × h picture is drawn at: twice its own, so its
+// text stays sharp, or as much less as keeps it within CANVAS_MAX.
+export function pngScale(w, h, max = CANVAS_MAX) {
+  return Math.min(PICTURE.scalePng, max.side / w, max.side / h, Math.sqrt(max.area / (w * h)));
+}
 // The theme's colours and faces the picture needs, by the page's own names.
 export const ROLES = ['--bg-0', '--bg-2', '--border', '--text-hi', '--text-mid', '--accent', '--accent-2', '--green', '--red', '--radius', '--font', '--mono'];
 
@@ -27,18 +39,9 @@ export function fitText(value, width, px) {
 export function mapSvg(nodes, theme, size) {
   const c = (k) => text(theme[k]).trim();
   const m = PICTURE.margin;
-  let x0 = Infinity;
-  let y0 = Infinity;
-  let x1 = -Infinity;
-  let y1 = -Infinity;
-  for (const n of nodes) {
-    const s = size(n);
-    x0 = Math.min(x0, +n.x - PICTURE.badge);
-    y0 = Math.min(y0, +n.y - PICTURE.badge);
-    x1 = Math.max(x1, +n.x + s.w);
-    y1 = Math.max(y1, +n.y + s.h);
-  }
-  if (x0 === Infinity) x0 = y0 = x1 = y1 = 0;
+  // The status badge stands out over each card's top-left corner.
+  const b = cardsBox(atOwnPlace(nodes), size) ?? { x0: PICTURE.badge, y0: PICTURE.badge, x1: 0, y1: 0 };
+  const [x0, y0, x1, y1] = [b.x0 - PICTURE.badge, b.y0 - PICTURE.badge, b.x1, b.y1];
   const ox = m - x0;
   const oy = m - y0;
   const W = Math.ceil(x1 - x0 + 2 * m);
@@ -71,12 +74,10 @@ export function mapSvg(nodes, theme, size) {
         `<line ${seg} stroke="${col}" stroke-width="3.6" stroke-linecap="round" stroke-dasharray="0.1 10"/>`;
     const port = text(n.port);
     if (port !== '') {
-      const mx = (a.x + b.x) / 2;
-      const my = (a.y + b.y) / 2;
-      const w = [...port].length * 6.6 + 12;
+      const l = labelBox(a, b, port);
       lines +=
-        `<rect x="${f(mx - w / 2)}" y="${f(my - 10)}" width="${f(w)}" height="20" rx="5" fill="${c('--bg-0')}" stroke="${col}"/>` +
-        `<text class="lb" x="${f(mx)}" y="${f(my + 4)}">${esc(port)}</text>`;
+        `<rect x="${f(l.x)}" y="${f(l.y)}" width="${f(l.w)}" height="${l.h}" rx="5" fill="${c('--bg-0')}" stroke="${col}"/>` +
+        `<text class="lb" x="${f(l.tx)}" y="${f(l.ty)}">${escXml(port)}</text>`;
     }
   }
   let cards = '';
@@ -93,8 +94,8 @@ export function mapSvg(nodes, theme, size) {
       `<g><rect x="${f(x + 0.5)}" y="${f(y + 0.5)}" width="${f(s.w - 1)}" height="${f(s.h - 1)}" rx="${radius}" ` +
       `fill="${c('--bg-2')}" stroke="${c('--border')}"${port ? ' stroke-dasharray="4 3"' : ''}/>` +
       `<svg class="ic" x="${f(x + (s.w - icon) / 2)}" y="${f(iy)}" width="${icon}" height="${icon}" viewBox="0 0 48 48">${icons}</svg>` +
-      `<text class="nm" x="${f(x + s.w / 2)}" y="${f(nameY)}">${esc(fitText(n.name, s.w - 12, 14))}</text>` +
-      `<text class="ip" x="${f(x + s.w / 2)}" y="${f(nameY + 19)}">${esc(fitText(n.ip, s.w - 12, 12.5))}</text>`;
+      `<text class="nm" x="${f(x + s.w / 2)}" y="${f(nameY)}">${escXml(fitText(n.name, s.w - 12, 14))}</text>` +
+      `<text class="ip" x="${f(x + s.w / 2)}" y="${f(nameY + 19)}">${escXml(fitText(n.ip, s.w - 12, 12.5))}</text>`;
     if (!port) {
       const bx = x - PICTURE.badge + 11;
       const by = y - PICTURE.badge + 11;
@@ -107,7 +108,7 @@ export function mapSvg(nodes, theme, size) {
   }
   return (
     `<svg xmlns="http://www.w3.org/2000/svg" width="${W}" height="${H}" viewBox="0 0 ${W} ${H}">` +
-    `<title>Home network</title><style>${esc(style)}</style>` +
+    `<title>Home network</title><style>${escXml(style)}</style>` +
     `<rect width="${W}" height="${H}" fill="${c('--bg-0')}"/>` +
     lines +
     cards +

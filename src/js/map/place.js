@@ -1,9 +1,8 @@
 // Where new devices go: a free spot on a lattice, or the point where a palette
 // entry was dropped.
-import { S, sn, mk, snapshot, save, setSel, DEFAULT_ROUTER } from './doc.js';
-import { hooks } from '../frame/hooks.js';
-import { tidy, placeAdded, guessSize, VIEW } from './tidy.js';
-import { knownCardSize } from './links.js';
+import { S, sn, mk, commit, setSel, DEFAULT_ROUTER } from './doc.js';
+import { tidy, placeAdded, VIEW } from './tidy.js';
+import { pageCardSize } from './links.js';
 
 // The lattice: rows from the top every 150 px (y below 1700), 150 px steps
 // along each row (x below 2500): 11 rows of 17 candidates.
@@ -30,18 +29,14 @@ export function dropPos(clientX, clientY, canvasRect, z) {
 
 // Places a new device of kind `type`, at `pos` or at a free spot, and selects it.
 export function addAt(type, pos) {
-  snapshot();
-  const p = pos ?? freeSpot();
-  const rec = mk(type, sn(p.x), sn(p.y), { on: type === 'router' });
-  S.nodes.push(rec);
-  setSel(rec.id);
-  hooks.render();
-  save();
-  return rec;
+  return commit(() => {
+    const p = pos ?? freeSpot();
+    const rec = mk(type, sn(p.x), sn(p.y), { on: type === 'router' });
+    S.nodes.push(rec);
+    setSel(rec.id);
+    return rec;
+  });
 }
-
-// Card sizes as this page draws them, for devices with or without a card.
-export const pageCardSize = (n) => knownCardSize(n) ?? guessSize(n);
 
 // The part of the map on screen, in screen pixels, or the usual window's.
 export function viewSize() {

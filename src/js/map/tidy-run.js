@@ -1,23 +1,28 @@
 // The Tidy button and the T key: the whole map arranged under its
 // connections in one step that one Undo takes back, then fitted into view.
-import { S, sn, snapshot, save } from './doc.js';
+import { S, sn, commit } from './doc.js';
 import { tidy } from './tidy.js';
-import { pageCardSize, viewSize } from './place.js';
+import { viewSize } from './place.js';
+import { pageCardSize } from './links.js';
 import { fitAll } from './zoom.js';
-import { hooks } from '../frame/hooks.js';
-import { toast } from '../frame/toast.js';
+import { hooks } from '../base/hooks.js';
+import { toast } from '../base/toast.js';
 
 export const TIDIED = 'Tidied (Ctrl+Z to undo)';
 
 export function tidyMap() {
   if (S.nodes.length === 0) return;
-  snapshot();
-  for (const [n, p] of tidy(S.nodes, pageCardSize, viewSize())) {
-    n.x = Math.max(0, sn(p.x));
-    n.y = Math.max(0, sn(p.y));
-  }
-  hooks.render();
-  fitAll();
-  save();
+  commit(
+    () => {
+      for (const [n, p] of tidy(S.nodes, pageCardSize, viewSize())) {
+        n.x = Math.max(0, sn(p.x));
+        n.y = Math.max(0, sn(p.y));
+      }
+    },
+    () => {
+      hooks.render();
+      fitAll();
+    },
+  );
   toast(TIDIED);
 }

@@ -12,7 +12,7 @@
 // Pure: the records and their card sizes in, positions out.
 import { linkIndex, uplink } from './doc.js';
 import { centred, extent, sweep, ROUND, boxShape } from './fan.js';
-import { segmentHitsBox } from './geometry.js';
+import { segmentHitsBox, guessSize, cardsBox, fitScale, ZOOM } from './geometry.js';
 import { clashCounter } from './clash.js';
 
 export const TIDY = {
@@ -25,11 +25,6 @@ export const TIDY = {
 // The view the arrangement is made to fit when none is given: a 1600 × 1000
 // window less the header, the palette and the scroll bars.
 export const VIEW = { w: 1400, h: 942 };
-// As Fit holds the zoom (zoom.js).
-const FIT_LIMITS = { min: 0.1, max: 1.25, margin: 60 };
-
-export const GUESS = { dev: { w: 136, h: 118 }, port: { w: 96, h: 82 } };
-export const guessSize = (n) => (n.type === 'port' ? GUESS.port : GUESS.dev);
 
 const centreX = (n, size) => +n.x + size(n).w / 2;
 
@@ -186,7 +181,7 @@ function spreadSearch(s, blocks, view, fixed = null, quick = false) {
   const score = (e) => {
     const w = e.x1 - e.x0;
     const h = e.y1 - e.y0;
-    if (view) return -Math.min(view.w / (w + 2 * FIT_LIMITS.margin), view.h / (h + 2 * FIT_LIMITS.margin));
+    if (view) return -fitScale(e, view);
     return (w + TIDY.gapX) * (h + TIDY.gapY);
   };
   // Devices with nothing hanging from them on the inner rings, those with
@@ -268,7 +263,7 @@ function turnedNew(b) {
 // hanging from no router in a band of their own below. Centres, relative.
 function arrange(nodes, size, view, tree = treeOf(nodes), family = families(tree, size)) {
   const ctx = { size, family, view, spreads: new Map() };
-  const rowWidth = view.w / FIT_LIMITS.min;
+  const rowWidth = view.w / ZOOM.min;
   const order = [...tree.roots].sort((a, b) => centreX(a, size) - centreX(b, size) || +a.y - +b.y);
   const routers = order.filter((n) => n.type === 'router' && !tree.ups.get(n));
   const loose = order.filter((n) => !routers.includes(n));
@@ -297,44 +292,28 @@ function arrange(nodes, size, view, tree = treeOf(nodes), family = families(tree
   return centres;
 }
 
-// Top-left corners from centres, the whole moved so that its box starts at
-// the margin.
-function corners(centres, size) {
-  let x0 = Infinity;
-  let y0 = Infinity;
-  for (const [n, c] of centres) {
-    const s = size(n);
-    x0 = Math.min(x0, c.x - s.w / 2);
-    y0 = Math.min(y0, c.y - s.h / 2);
-  }
+// Top-left corners from centres.
+function cornersOf(centres, size) {
   const out = new Map();
   for (const [n, c] of centres) {
     const s = size(n);
-    out.set(n, { x: c.x - s.w / 2 - x0 + TIDY.margin, y: c.y - s.h / 2 - y0 + TIDY.margin });
+    out.set(n, { x: c.x - s.w / 2, y: c.y - s.h / 2 });
   }
   return out;
 }
 
-// The zoom at which Fit shows every card of the arrangement in `view`,
-// before it is held to the zoom limits.
-export function fitZoom(pos, size, view = VIEW) {
-  let x0 = Infinity;
-  let y0 = Infinity;
-  let x1 = -Infinity;
-  let y1 = -Infinity;
-  for (const [n, p] of pos) {
-    const s = size(n);
-    x0 = Math.min(x0, p.x);
-    y0 = Math.min(y0, p.y);
-    x1 = Math.max(x1, p.x + s.w);
-    y1 = Math.max(y1, p.y + s.h);
+// Top-left corners from centres, the whole moved so that its box starts at
+// the margin.
+function corners(centres, size) {
+  const out = cornersOf(centres, size);
+  const b = cardsBox(out, size);
+  if (!b) return out;
+  for (const p of out.values()) {
+    p.x += TIDY.margin - b.x0;
+    p.y += TIDY.margin - b.y0;
   }
-  if (x0 === Infinity) return 1;
-  const m = 2 * FIT_LIMITS.margin;
-  return Math.min(view.w / (x1 - x0 + m), view.h / (y1 - y0 + m));
+  return out;
 }
-
-export { segmentHitsBox };
 
 // The lines that pass through a card they do not join, as [device, card]
 // pairs, for the positions `pos` (top-left corners by record).
@@ -455,31 +434,17 @@ export function placeAdded(nodes, added, size = guessSize) {
     } else {
       const sub = nodes.filter((n) => added.has(n) && kidsOfAny(n, kids, tree));
       const c = arrange(sub, size, VIEW);
-      let right = 0;
-      let top = Infinity;
-      for (const [n, p] of pos) {
-        right = Math.max(right, p.x + size(n).w);
-        top = Math.min(top, p.y);
-      }
-      if (top === Infinity) top = TIDY.margin;
-      let x0 = Infinity;
-      let y0 = Infinity;
-      for (const [n, p] of c) {
-        x0 = Math.min(x0, p.x - size(n).w / 2);
-        y0 = Math.min(y0, p.y - size(n).h / 2);
-      }
+      const map = cardsBox(pos, size);
+      const right = Math.max(0, map?.x1 ?? 0);
+      const top = map?.y0 ?? TIDY.margin;
+      const { x0, y0 } = cardsBox(cornersOf(c, size), size);
       const dx = (pos.size ? right + TIDY.bandGap : TIDY.margin) - x0;
       centres = [...c].map(([n, p]) => [n, p.x + dx, p.y + top - y0]);
     }
     // The group moves as one; where a card would leave the canvas on the
     // left, the whole group goes right instead, keeping its own spacing.
     const base = new Map(centres.map(([m, x, y]) => [m, { x: x - size(m).w / 2, y: y - size(m).h / 2 }]));
-    let left = Infinity;
-    let high = Infinity;
-    for (const p of base.values()) {
-      left = Math.min(left, p.x);
-      high = Math.min(high, p.y);
-    }
+    const { x0: left, y0: high } = cardsBox(base, size);
     const count = clashCounter(lines, pos, base, size, TIDY.gapX / 2, TIDY.clear / 2);
     // The best try so far bounds the next: a try stops counting as soon as
     // it cannot match it, fewer cards on cards first, then fewer lines
@@ -513,8 +478,7 @@ export function placeAdded(nodes, added, size = guessSize) {
     }
     // Below the lowest placed card no new card can lie on one.
     if (best.over > 0) {
-      let low = -Infinity;
-      for (const [n, p] of pos) low = Math.max(low, p.y + size(n).h);
+      const low = cardsBox(pos, size).y1;
       attempt(Math.max(0, -left), low + TIDY.gapY - high, tries);
     }
     for (const [m, p] of base) {

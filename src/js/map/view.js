@@ -2,7 +2,9 @@
 // some, by scrolling the stage or, when they cannot all be shown at the
 // current zoom, by fitting. Devices never move and the document is untouched.
 import { S } from './doc.js';
-import { Z, CW, CH, FIT_MARGIN, cardsBox, cardSize, fitAll } from './zoom.js';
+import { Z, CW, CH, fitAll } from './zoom.js';
+import { FIT, cardsBox, atOwnPlace } from './geometry.js';
+import { pageCardSize } from './links.js';
 
 const clamp = (v, lo, hi) => Math.min(Math.max(v, lo), Math.max(lo, hi));
 
@@ -15,7 +17,7 @@ export function revealPlan(b, v, z) {
   const inside =
     b.x0 * z >= v.left && b.y0 * z >= v.top && b.x1 * z <= v.left + v.w && b.y1 * z <= v.top + v.h;
   if (inside) return null;
-  const fits = (b.x1 - b.x0 + 2 * FIT_MARGIN) * z <= v.w && (b.y1 - b.y0 + 2 * FIT_MARGIN) * z <= v.h;
+  const fits = (b.x1 - b.x0 + 2 * FIT.margin) * z <= v.w && (b.y1 - b.y0 + 2 * FIT.margin) * z <= v.h;
   if (!fits) return { fit: true };
   return {
     left: Math.round(clamp(((b.x0 + b.x1) / 2) * z - v.w / 2, 0, CW * z - v.w)),
@@ -26,7 +28,7 @@ export function revealPlan(b, v, z) {
 export function showDevices() {
   const wrap = document.getElementById('wrap');
   const view = { left: wrap.scrollLeft, top: wrap.scrollTop, w: wrap.clientWidth, h: wrap.clientHeight };
-  const plan = revealPlan(cardsBox(S.nodes, cardSize), view, Z);
+  const plan = revealPlan(cardsBox(atOwnPlace(S.nodes), pageCardSize), view, Z);
   if (!plan) return;
   if (plan.fit) {
     fitAll();

@@ -1,18 +1,15 @@
 // Zooming, fitting and panning the map. The canvas keeps canvas pixels and is
 // scaled as a whole, so zooming never moves what is drawn on it.
-import { S, els } from './doc.js';
-import { sget, sset } from '../frame/storage.js';
-import { drawLinks } from './links.js';
+import { S } from './doc.js';
+import { sget, sset } from '../base/storage.js';
+import { drawLinks, pageCardSize } from './links.js';
+import { ZOOM, FIT, cardsBox, atOwnPlace, fitScale } from './geometry.js';
 
-export const ZMIN = 0.1;
-export const ZMAX = 2.5;
+export const ZMIN = ZOOM.min;
+export const ZMAX = ZOOM.max;
 export const CW = 2600;
 export const CH = 1800;
 export const STEP = 1.2;
-export const FIT_MAX = 1.25;
-export const FIT_MARGIN = 60;
-// A device without a card counts as this big when fitting.
-export const CARD_GUESS = { w: 124, h: 110 };
 
 export let Z = 1;
 
@@ -39,33 +36,13 @@ export function wheelFactor(deltaY, deltaMode = 0) {
   return Math.exp(-0.0011 * d);
 }
 
-// The box around every card in canvas pixels, or null for an empty map.
-// `size(n)` gives a card's size or null.
-export function cardsBox(nodes, size) {
-  if (nodes.length === 0) return null;
-  let x0 = Infinity;
-  let y0 = Infinity;
-  let x1 = -Infinity;
-  let y1 = -Infinity;
-  for (const n of nodes) {
-    const s = size(n) ?? CARD_GUESS;
-    x0 = Math.min(x0, +n.x);
-    y0 = Math.min(y0, +n.y);
-    x1 = Math.max(x1, +n.x + s.w);
-    y1 = Math.max(y1, +n.y + s.h);
-  }
-  return { x0, y0, x1, y1 };
-}
-
-// The factor and top-left scroll position that show every card with a 60 px
-// margin, never zoomed in past 125%.
+// The factor and top-left scroll position that show every card with Fit's
+// margin, never zoomed in past Fit's limit.
 export function fitView(nodes, size, viewW, viewH) {
-  const b = cardsBox(nodes, size);
+  const b = cardsBox(atOwnPlace(nodes), size);
   if (!b) return null;
-  const w = b.x1 - b.x0 + 2 * FIT_MARGIN;
-  const h = b.y1 - b.y0 + 2 * FIT_MARGIN;
-  const z = Math.min(FIT_MAX, Math.max(ZMIN, Math.min(viewW / w, viewH / h)));
-  const v = { z, left: (b.x0 - FIT_MARGIN) * z, top: (b.y0 - FIT_MARGIN) * z };
+  const z = Math.min(FIT.max, Math.max(ZMIN, fitScale(b, { w: viewW, h: viewH })));
+  const v = { z, left: (b.x0 - FIT.margin) * z, top: (b.y0 - FIT.margin) * z };
   return Object.values(v).every(Number.isFinite) ? v : null;
 }
 
@@ -104,15 +81,9 @@ export const zoomIn = () => setZoom(Z * STEP);
 export const zoomOut = () => setZoom(Z / STEP);
 export const zoomReset = () => setZoom(1);
 
-// A shown card's laid-out, unscaled size; null for a device without a card.
-export function cardSize(n) {
-  const el = els.get(n.id);
-  return el ? { w: el.offsetWidth, h: el.offsetHeight } : null;
-}
-
 export function fitAll() {
   const wrap = $('wrap');
-  const v = fitView(S.nodes, cardSize, wrap.clientWidth, wrap.clientHeight);
+  const v = fitView(S.nodes, pageCardSize, wrap.clientWidth, wrap.clientHeight);
   if (!v) return setZoom(1);
   Z = v.z;
   applyZoom();

@@ -1,11 +1,11 @@
 // The header's Auto trace and Check all buttons, and the paste dialog that
 // stands in for the scan in the browser version.
 import { invoke, isApp } from './bridge.js';
-import { S, snapshot, save } from '../map/doc.js';
+import { S, commit } from '../map/doc.js';
 import { render } from '../map/canvas.js';
-import { toast } from '../frame/toast.js';
+import { toast } from '../base/toast.js';
 import { svgi } from '../map/icons.js';
-import { openDialog, closeDialog } from '../dialogs/dialogs.js';
+import { openDialog, closeDialog } from '../base/dialogs.js';
 import { checkOne, testable } from './reach.js';
 import { importHosts, scannedText } from './hosts.js';
 import { parseArp } from './arp-paste.js';
@@ -27,8 +27,8 @@ function scanFace(btn, busy) {
 
 // After a merge that added devices they may lie outside the part of the map
 // on screen; bring them into view.
-function merged(hosts, gateway) {
-  const added = importHosts(hosts, gateway);
+function merged(hosts, gateway, subnet = '') {
+  const added = importHosts(hosts, gateway, new Date(), subnet);
   if (added > 0) showDevices();
   return added;
 }
@@ -42,7 +42,8 @@ export async function scan() {
   try {
     const r = await invoke('scan_network');
     const hosts = Array.isArray(r?.hosts) ? r.hosts : [];
-    merged(hosts, r?.gateway ?? '');
+    // What the scan covered: a device there that it did not find is away.
+    merged(hosts, r?.gateway ?? '', typeof r?.subnet === 'string' ? r.subnet : '');
     // The scan's own message replaces the merge's at once.
     toast(scannedText(r?.subnet ?? '', hosts.length));
   } catch (e) {
@@ -110,10 +111,7 @@ async function checkAllApp() {
     toast(String(e));
     return;
   }
-  snapshot();
-  const unchecked = applyAnswers(S.nodes, asked, answerMap(pairs));
-  render();
-  save();
+  const unchecked = commit(() => applyAnswers(S.nodes, asked, answerMap(pairs)), render);
   toast(checkedText(unchecked));
 }
 

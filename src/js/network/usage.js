@@ -1,8 +1,8 @@
 // The anonymous usage report: on unless the user switched it off, sent by the
 // installed program with a random installation ID that the page keeps. The
 // browser version never reports.
-import { invoke, isApp } from '../network/bridge.js';
-import { PREFIX, sget, sset } from './storage.js';
+import { invoke, isApp } from './bridge.js';
+import { PREFIX, sget, sset } from '../base/storage.js';
 
 const STATS = '-stats';
 const ID = '-id';

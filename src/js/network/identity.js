@@ -1,0 +1,45 @@
+// What says that a scan's host and a card on the map are one device: the
+// hardware address, compared in one written form, and whether an address lies
+// in the subnet a scan covered.
+
+const SIX = /^([0-9a-f]{1,2})[:-]([0-9a-f]{1,2})[:-]([0-9a-f]{1,2})[:-]([0-9a-f]{1,2})[:-]([0-9a-f]{1,2})[:-]([0-9a-f]{1,2})$/;
+const BARE = /^[0-9a-f]{12}$/;
+const DOTTED = /^[0-9a-f]{4}\.[0-9a-f]{4}\.[0-9a-f]{4}$/;
+
+// The hardware address a card or host names, as six lower-case pairs joined by
+// ":", or '' when there is none to go by. A card's address is free text the
+// user may have typed in any of the usual forms ("AA-BB-…", "aabb.ccdd.eeff");
+// anything else, the all-zero address of an unfinished neighbour entry and
+// group (multicast or broadcast) addresses are no device's identity.
+export function macKey(v) {
+  const t = typeof v === 'string' ? v.trim().toLowerCase() : '';
+  let pairs = null;
+  const six = SIX.exec(t);
+  if (six) pairs = six.slice(1).map((p) => p.padStart(2, '0'));
+  else if (BARE.test(t) || DOTTED.test(t)) pairs = t.replaceAll('.', '').match(/../g);
+  if (!pairs) return '';
+  const key = pairs.join(':');
+  if (key === '00:00:00:00:00:00' || (parseInt(pairs[0], 16) & 1) === 1) return '';
+  return key;
+}
+
+const OCTETS = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/;
+const octets = (v) => {
+  const m = OCTETS.exec(typeof v === 'string' ? v.trim() : '');
+  const o = m ? m.slice(1).map(Number) : null;
+  return o && o.every((x) => x <= 255) ? o : null;
+};
+
+// Whether `ip` lies in `subnet` ("192.168.1.0/24", as a scan names what it
+// covered). Anything unreadable, on either side, is outside: a device is
+// never taken for gone on a guess.
+export function inSubnet(ip, subnet) {
+  const m = /^(.+)\/(\d{1,2})$/.exec(typeof subnet === 'string' ? subnet.trim() : '');
+  const net = m ? octets(m[1]) : null;
+  const a = octets(ip);
+  const bits = m ? Number(m[2]) : -1;
+  if (!net || !a || bits < 8 || bits > 32) return false;
+  const n = (o) => ((o[0] << 24) | (o[1] << 16) | (o[2] << 8) | o[3]) >>> 0;
+  const mask = bits === 32 ? 0xffffffff : ~(0xffffffff >>> bits) >>> 0;
+  return (n(a) & mask) >>> 0 === (n(net) & mask) >>> 0;
+}

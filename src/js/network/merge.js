@@ -1,0 +1,249 @@
+// The merge of found devices (a scan's hosts or pasted neighbour-table lines)
+// into the map's devices, as a pure function: the map's records and the hosts
+// in, new records and a summary of what changed out. The records given are
+// not touched; the caller puts the result in place, draws and saves.
+//
+// A device is its hardware address where one is known. A host is matched to a
+// card by hardware address first, then by address where one of the two has
+// none. So a device the router gave a new address keeps its card, and a
+// stranger given an old address never takes that card's name, notes or
+// passwords: the card gives the address up (see `evict`) and the stranger
+// gets a card of its own.
+import { TYPES } from '../map/kinds.js';
+import { knownServices } from './services.js';
+import { macKey, inSubnet } from './identity.js';
+import { dayText } from './day.js';
+
+const text = (v) => (v == null ? '' : String(v));
+// Addresses are stored as typed and trimmed wherever they are used, so a
+// device typed " 192.168.1.20 " is the one a scan finds at 192.168.1.20.
+const address = (v) => text(v).trim();
+const firstRouter = (nodes) => nodes.find((n) => n.type === 'router') ?? null;
+// A card the address checks ask about: one with an address that is not a Free Port.
+const tested = (n) => address(n.ip) !== '' && n.type !== 'port';
+
+export const movedLine = (from, day) => `Address changed from ${from} on ${day}`;
+export const takenLine = (from, day) => `Address ${from} went to another device on ${day}`;
+
+const addLine = (notes, line) => {
+  const t = text(notes);
+  return t === '' ? line : t.replace(/\n*$/, '\n') + line;
+};
+
+// A kind the scan read from what the device says about itself. Router and
+// Free Port carry rules of their own on the map, so only the gateway and the
+// user give those.
+const TOLD_KINDS = new Set(TYPES.map((t) => t.key).filter((key) => key !== 'router' && key !== 'port'));
+const toldKind = (h) => (typeof h.kind === 'string' && TOLD_KINDS.has(h.kind) ? h.kind : 'other');
+
+// The name a new device gets before its kind is known: the host name's first
+// label, else the maker, else "Device ." and the last octet.
+export function hostName(h, lastOctet) {
+  return text(h.hostname).split('.')[0] || text(h.vendor) || 'Device .' + lastOctet;
+}
+
+// Kind and name of a new device, or { router } when the host is the gateway
+// and the map's first router (still without a hardware address, and not
+// found elsewhere by this merge) takes it over.
+function classify(h, gateway, nodes, found) {
+  const octets = address(h.ip).split('.');
+  const last = octets[octets.length - 1];
+  const name = hostName(h, last);
+  if (gateway !== '' && h.ip === gateway) {
+    const router = firstRouter(nodes);
+    if (router && !router.mac && !found(router)) return { router };
+    return router ? { type: toldKind(h), name } : { type: 'router', name: 'Router' };
+  }
+  if (gateway === '' && Number(last) === 1 && !firstRouter(nodes)) return { type: 'router', name: 'Router' };
+  if (h.is_self === true) return { type: 'pc', name: 'This PC' };
+  if (h.vendor === 'Raspberry Pi') return { type: 'pi', name };
+  if (h.vendor === 'Espressif') return { type: 'iot', name };
+  if (h.private_mac === true) return { type: 'phone', name };
+  return { type: toldKind(h), name };
+}
+
+// What a merge changed, by card identifier:
+//   added     new cards (marked NEW by the caller)
+//   adopted   the map's first router when it took the gateway's address
+//   moved     { id, from, to }: a known device found at another address
+//   replaced  { id, from }: a card whose address another device now holds;
+//             it keeps all else, is offline and has no address until its
+//             own hardware address turns up again
+//   back      offline before, online now
+//   gone      online before, offline now
+export const emptySummary = () => ({ added: [], adopted: [], moved: [], replaced: [], back: [], gone: [] });
+
+export const changedAnything = (s) => Object.values(s).some((list) => list.length > 0);
+
+const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+
+// "2 new devices, 1 back online, 3 gone"; '' when none of the three happened.
+export function summaryText(s) {
+  return [
+    s.added.length && plural(s.added.length, 'new device', 'new devices'),
+    s.back.length && `${s.back.length} back online`,
+    s.gone.length && `${s.gone.length} gone`,
+  ]
+    .filter(Boolean)
+    .join(', ');
+}
+
+// `nodes`: the map's device records; `hosts`: host entries, in order.
+// Options: `gateway` (the default gateway's address, '' when unknown),
+// `now` (a Date: seen times and note dates), `subnet` (what the scan covered,
+// "192.168.1.0/24"; a tested card in it that no host answered for turns
+// offline; '' for a pasted table, which lists only some devices), `make`
+// ((kind, members) → a new record). Returns { nodes, summary }: `nodes` holds
+// a copy of every given record, in order, then the new ones.
+export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet = '', make } = {}) {
+  if (typeof make !== 'function') throw new TypeError('mergeScan: make (kind, members) → record is needed');
+  const out = nodes.map((n) => ({ ...n }));
+  const gw = text(gateway);
+  const at = now.toISOString();
+  const day = dayText(now);
+  const summary = emptySummary();
+  const wasOn = new Map(out.map((n) => [n, n.on === true]));
+  // Card → whether this merge saw it answer. A card is settled by one host.
+  const settled = new Map();
+  const used = new Set();
+  const list = (Array.isArray(hosts) ? hosts : []).filter(
+    (h) => h != null && typeof h === 'object' && typeof h.ip === 'string' && address(h.ip) !== '',
+  );
+  const online = (h) => h.online !== false;
+
+  const seen = (n, h) => {
+    n.on = true;
+    // Written as the merge compares it; anything else a host sends is not one.
+    if (!n.mac && macKey(h.mac) !== '') n.mac = macKey(h.mac);
+    if (text(h.link) !== '') n.det = h.link;
+    // A host without a list (a pasted table, an older program) leaves what an
+    // earlier scan found; a list, even an empty one, replaces it.
+    const services = knownServices(h.services);
+    if (services !== null) n.services = services;
+    if (typeof n.firstSeen !== 'string' || n.firstSeen === '') n.firstSeen = at;
+    n.lastSeen = at;
+    settled.set(n, true);
+  };
+  // Another device holds this card's address now. Whatever is done at an
+  // address (a check, a web page, a terminal with the card's user name) would
+  // reach that device, so the card lets the address go, with a line in its
+  // notes saying which it was. Everything else stays, its hardware address
+  // above all, by which it is found again.
+  const evict = (n) => {
+    const from = address(n.ip);
+    n.ip = '';
+    n.on = false;
+    n.notes = addLine(n.notes, takenLine(from, day));
+    summary.replaced.push({ id: n.id, from });
+    settled.set(n, false);
+  };
+
+  // By hardware address, answering hosts first: a neighbour row the scan
+  // could not confirm says only that nobody answered at its address.
+  const arrived = [];
+  for (const h of [...list.filter(online), ...list.filter((h) => !online(h))]) {
+    const key = macKey(h.mac);
+    const card = key === '' ? null : out.find((n) => macKey(n.mac) === key);
+    if (!card) continue;
+    if (settled.has(card)) {
+      // The same device under a second address: it has its card.
+      if (online(h)) used.add(h);
+      continue;
+    }
+    const to = address(h.ip);
+    if (!online(h)) {
+      if (address(card.ip) === to) {
+        card.on = false;
+        settled.set(card, false);
+        used.add(h);
+      }
+      continue;
+    }
+    const from = address(card.ip);
+    if (from !== to) {
+      card.ip = to;
+      if (from !== '') {
+        card.notes = addLine(card.notes, movedLine(from, day));
+        summary.moved.push({ id: card.id, from, to });
+        arrived.push(card);
+      }
+    }
+    seen(card, h);
+    used.add(h);
+  }
+  // A device that came to an address takes it from any other card there,
+  // unless that card was found too (two devices that swapped addresses).
+  for (const card of arrived) {
+    const key = macKey(card.mac);
+    for (const n of out) {
+      if (n !== card && !settled.has(n) && address(n.ip) === address(card.ip) && macKey(n.mac) !== key) evict(n);
+    }
+  }
+
+  // By address, for the rest.
+  for (const h of list) {
+    if (used.has(h)) continue;
+    const ip = address(h.ip);
+    const key = macKey(h.mac);
+    const here = out.filter((n) => address(n.ip) === ip);
+    const same = (n) => {
+      const k = macKey(n.mac);
+      return k === '' || key === '' || k === key;
+    };
+    const done = here.find((n) => settled.has(n));
+    if (done) {
+      // The address is already settled in this merge: a second line for it
+      // only adds to the same device, and never undoes an answer.
+      if (same(done) && online(h)) seen(done, h);
+      continue;
+    }
+    const card = here.find(same);
+    if (card) {
+      if (online(h)) seen(card, h);
+      else {
+        card.on = false;
+        settled.set(card, false);
+      }
+      continue;
+    }
+    // Only a device that answered is put on the map, or takes an address.
+    if (!online(h)) continue;
+    for (const n of here) evict(n);
+    const c = classify(h, gw, out, (n) => settled.has(n));
+    if (c.router) {
+      Object.assign(c.router, { ip: h.ip, mac: macKey(h.mac) });
+      seen(c.router, h);
+      summary.adopted.push(c.router.id);
+      continue;
+    }
+    const vendor = text(h.vendor);
+    const model = text(h.model);
+    const rec = make(c.type, {
+      ip: h.ip,
+      mac: macKey(h.mac),
+      on: true,
+      name: c.name,
+      det: text(h.link),
+      notes: [vendor && 'Vendor: ' + vendor, model && 'Model: ' + model].filter(Boolean).join('\n'),
+      firstSeen: at,
+      lastSeen: at,
+    });
+    const services = knownServices(h.services);
+    if (services !== null) rec.services = services;
+    out.push(rec);
+    settled.set(rec, true);
+    summary.added.push(rec.id);
+  }
+
+  // A device the scan should have found and did not is not here.
+  if (subnet !== '') {
+    for (const n of out) if (!settled.has(n) && tested(n) && inSubnet(n.ip, subnet)) n.on = false;
+  }
+  const adopted = new Set(summary.adopted);
+  for (const [n, was] of wasOn) {
+    if (adopted.has(n.id)) continue;
+    if (!was && n.on === true) summary.back.push(n.id);
+    if (was && n.on !== true) summary.gone.push(n.id);
+  }
+  return { nodes: out, summary };
+}
