@@ -77,8 +77,8 @@ if(ZEMVO_TEST_TARGETS)
   # counterparts under native/tests/windows/.
   set(ZEMVO_PORTABLE_TESTS
     arp_table call_text command_line device_name dispatcher download_page feed gateway host_name
-    identity limiter maker_table name_book neighbours notice ping_output presence recognition_readers
-    recognition_rules scan_merge
+    identity limiter maker_table neighbours notice ping_output presence recognition_readers
+    recognition_rules recognizer scan_merge web_page
     unicode_text usage_report utf8 versions windows_command_line)
   set(ZEMVO_TEST_SOURCES)
   foreach(name ${ZEMVO_PORTABLE_TESTS})

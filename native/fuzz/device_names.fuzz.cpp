@@ -1,6 +1,6 @@
 // The rules that read a device's own names: any text in, a kind key from the
 // page's list (or nothing) out, and a shown name that is one of the two names
-// offered. The instance part of a service name stands before the service.
+// offered.
 #include "discovery/recognition/display_name.hpp"
 #include "discovery/recognition/host_name_kinds.hpp"
 #include "discovery/recognition/maker_kinds.hpp"
@@ -35,8 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(shown == first || shown == second, "the shown name is one of the two offered");
     if (!first.empty() && !discovery::is_generated_host_name(first))
         fuzz::require(shown == first, "a chosen name is kept");
-
-    const std::string label = discovery::instance_label(first, second);
-    fuzz::require(label.size() <= first.size(), "the instance part is no longer than the whole name");
     return 0;
 }

@@ -1,8 +1,9 @@
 // The fake home network of tests/netns with a hostile device on it
 // (tests/netns/hostile.py, raw sockets in its own namespace): it forges echo
 // replies and ICMP errors, floods the scanner with errors, answers names
-// slowly, plants neighbour rows, and the scanner's hosts file names devices
-// with control characters and with addresses. Each test starts the device
+// slowly, plants neighbour rows, forges other devices' mDNS, NetBIOS and SSDP
+// answers, serves descriptions that never end, and the scanner's hosts file
+// names devices with control characters and with addresses. Each test starts the device
 // with the part it plays, runs the commands through the real dispatcher
 // (zemvo-invoke) inside the scanning host's namespace, on the datagram and on
 // the raw echo path, and stops it. Nothing here reaches a real network.
@@ -313,6 +314,75 @@ TEST_P(HostileNetwork, NamesFromTheHostsFileAreCleanedAndAddressesAreNoNames) {
     EXPECT_EQ(names[ip(address_name)], "");
     EXPECT_EQ(names[ip(long_name)], std::string(63, 'a') + ".lan");
     EXPECT_EQ(names[ip(1)], "router.lan");
+}
+
+std::map<std::string, Json> by_address(const Json& scan) {
+    std::map<std::string, Json> hosts;
+    for (const auto& h : scan["hosts"]) hosts[h["ip"].get<std::string>()] = h;
+    return hosts;
+}
+
+// The tv (.150) and the printer (.5) of the layout tell about themselves;
+// the pc (.30) answers NetBIOS.
+constexpr int printer = 5, pc = 30, tv = 150;
+
+TEST_P(HostileNetwork, ForgedMdnsAnswersGiveAnotherDeviceNeitherNameNorKind) {
+    // Every mDNS question about the tv or the printer that goes to the group
+    // is answered at once "from" that device, with the question's id, naming
+    // it forged-N and giving it a printer's service.
+    start_device(Json{{"mdns_forge", addresses({tv, printer})}});
+    auto hosts = by_address(invoke("scan_network"));
+    EXPECT_EQ(hosts[ip(tv)]["hostname"], "Living Room TV") << hosts[ip(tv)];
+    EXPECT_EQ(hosts[ip(tv)]["kind"], "tv") << hosts[ip(tv)];
+    EXPECT_EQ(hosts[ip(printer)]["hostname"], "office-printer") << hosts[ip(printer)];
+    EXPECT_EQ(hosts[ip(printer)]["model"], "Brother HL-L2350DW") << hosts[ip(printer)];
+}
+
+TEST_P(HostileNetwork, ForgedNetbiosAnswersDoNotNameAnotherDevice) {
+    // The NetBIOS question to the hostile device shows it the scanner's id
+    // and port; it sprays answers "from" the pc to the ports and ids near them.
+    start_device(Json{{"netbios_forge", addresses({pc})}});
+    auto hosts = by_address(invoke("scan_network"));
+    EXPECT_EQ(hosts[ip(pc)]["hostname"], "DESKTOP-7QX2") << hosts[ip(pc)];
+    for (const auto& [address, h] : hosts) EXPECT_NE(h["hostname"], "FORGED") << address;
+}
+
+TEST_P(HostileNetwork, SsdpAnswersDescribeOnlyTheirSenderAndEndlessDescriptionsAreCut) {
+    // A listener on the scanner itself, on every address it has (loopback,
+    // its second network, its own): a location there must never be fetched.
+    const fs::path log = scratch("fetched.log"), script = scratch("listen.py");
+    std::ofstream(script) << "import socket\ns = socket.socket()\ns.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+                             "s.bind(('0.0.0.0', 8081))\ns.listen(8)\nprint('ready', flush=True)\n"
+                             "while True:\n    c, a = s.accept()\n    print('fetched by', a, flush=True)\n    c.close()\n";
+    const Outcome listener = run_command(in_ns("host") + "python3 " + script.string() + " >" + log.string() +
+                                         " 2>&1 & echo $!");
+    ASSERT_EQ(listener.code, 0) << listener.err;
+    for (int i = 0; i < 100 && test_net::read_whole_file(log).find("ready") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(50ms);
+    }
+    // The hostile device answers each search first "from" the tv with
+    // locations where nothing listens, then from itself with locations at
+    // loopback, outside the subnet, at the scanner and at the tv; then with
+    // its own descriptions: one whole but never closed (.3), one trickled a
+    // byte each 100 ms (.33), one far over any cap (.34).
+    start_device(Json{{"ssdp_forge", true},
+                      {"ssdp_victim", ip(tv)},
+                      {"descriptions", Json{{ip(hostile), "keep-open"}, {ip(33), "trickle"}, {ip(34), "huge"}}}});
+    const auto began = std::chrono::steady_clock::now();
+    auto hosts = by_address(invoke("scan_network"));
+    const auto took = std::chrono::steady_clock::now() - began;
+    ::kill(std::stoi(listener.out), SIGKILL);
+    const std::string fetched = test_net::read_whole_file(log);
+    fs::remove(log);
+    fs::remove(script);
+    EXPECT_EQ(fetched.find("fetched by"), std::string::npos) << fetched;
+    EXPECT_EQ(hosts[ip(tv)]["hostname"], "Living Room TV") << hosts[ip(tv)];
+    EXPECT_EQ(hosts[ip(tv)]["kind"], "tv") << hosts[ip(tv)];
+    EXPECT_EQ(hosts[ip(hostile)]["hostname"], "Keeps Open 3") << hosts[ip(hostile)];
+    EXPECT_EQ(hosts[ip(hostile)]["model"], "Open 3") << hosts[ip(hostile)];
+    for (int o : {33, 34}) EXPECT_EQ(hosts[ip(o)]["model"], "") << hosts[ip(o)];
+    std::cout << "[ figures  ] " << GetParam() << ": scan with forged SSDP answers and endless descriptions took "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // not, and a device that never answers is cut by the deadline with nothing
 // left running. No multicast is sent from here: that is tried on the fake
 // home network only.
+#include "discovery/fan_out.hpp"
 #include "discovery/recognition/asking.hpp"
 #include "discovery/recognition/dns_message.hpp"
 
@@ -14,10 +15,13 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/ip/udp.hpp>
 #include <asio/read.hpp>
+#include <asio/this_coro.hpp>
 #include <asio/write.hpp>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <iostream>
 #include <thread>
 
 namespace zemvo::discovery {
@@ -325,6 +329,184 @@ TEST(Asking, SsdpFetchesOnlyDescriptionsOfTheAnsweringAddress) {
     EXPECT_EQ(found.at("127.0.0.1").friendly_name, "TV");
     // Answers from outside the scanned subnet are not read at all.
     EXPECT_TRUE(run_task(rt, search_upnp("", "192.0.2.", steady_clock::now() + 3s, "127.0.0.1", tv.port())).empty());
+}
+
+Bytes label_sequence(std::initializer_list<std::string> labels) {
+    Bytes out;
+    for (const auto& l : labels) {
+        out.push_back(static_cast<std::uint8_t>(l.size()));
+        out.insert(out.end(), l.begin(), l.end());
+    }
+    out.push_back(0);
+    return out;
+}
+Bytes rr(const Bytes& owner, unsigned type, const Bytes& data) {
+    Bytes out = owner;
+    put16(out, type);
+    put16(out, 1);
+    put16(out, 0);
+    put16(out, 120);
+    put16(out, static_cast<unsigned>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+TEST(Asking, AnInstanceNameHoldingDotsIsAskedForItsTextAsOneLabel) {
+    const Bytes instance = label_sequence({"Office Printer v2.0", "_ipp", "_tcp", "local"});
+    FakeUdp printer([&](const Bytes& q) -> std::vector<Bytes> {
+        if (asks(q, "1.0.0.127.in-addr.arpa")) {
+            return {answer(q, {rr("1.0.0.127.in-addr.arpa", 12, labels("office.local")),
+                               rr("_services._dns-sd._udp.local", 12, labels("_ipp._tcp.local"))})};
+        }
+        // The TXT question only when it names the instance label by label.
+        if (std::search(q.begin(), q.end(), instance.begin(), instance.end()) != q.end()) {
+            return {answer(q, {rr(instance, 16, txt({"ty=Office Model 2"}))})};
+        }
+        if (asks(q, "_ipp._tcp.local")) return {answer(q, {rr("_ipp._tcp.local", 12, instance)})};
+        return {};
+    });
+    Runtime rt(2, 1);
+    const MdnsFacts facts = run_task(rt, ask_mdns("127.0.0.1", "", steady_clock::now() + 5s, printer.port()));
+    EXPECT_EQ(facts.host_name, "office");
+    EXPECT_EQ(facts.model, "Office Model 2");
+}
+
+// A server that writes `head` and `body`, a byte each `pace` when given, and
+// leaves the connection open.
+std::function<void(tcp::socket&)> serving(std::string text, std::chrono::milliseconds pace = 0ms) {
+    return [text, pace](tcp::socket& s) {
+        asio::error_code ec;
+        std::array<char, 1024> request{};
+        s.read_some(asio::buffer(request), ec);
+        if (pace == 0ms) {
+            asio::write(s, asio::buffer(text), ec);
+            return;
+        }
+        for (const char c : text) {
+            asio::write(s, asio::buffer(&c, 1), ec);
+            if (ec) return;
+            std::this_thread::sleep_for(pace);
+        }
+    };
+}
+
+TEST(Asking, ADescriptionEndsAtItsLengthThoughTheConnectionStaysOpenAndATrickleIsCut) {
+    const std::string xml = "<root><device><friendlyName>Kept Open</friendlyName></device></root>";
+    FakeTcp by_length(serving("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml));
+    const std::string half = xml.substr(0, 20);
+    FakeTcp chunked(serving("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::to_string(half.size()) +
+                            "\r\n" + half + "\r\n" + [&] {
+                                char size[16];
+                                std::snprintf(size, sizeof size, "%zx", xml.size() - half.size());
+                                return std::string(size);
+                            }() + "\r\n" + xml.substr(20) + "\r\n0\r\n\r\n"));
+    FakeTcp over_cap(serving("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(description_limit + 1) +
+                             "\r\n\r\n" + xml));
+    FakeTcp trickle(serving("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml,
+                            50ms));
+    Runtime rt(2, 1);
+    for (const std::uint16_t port : {by_length.port(), chunked.port()}) {
+        const auto d = run_task(rt, fetch_description("127.0.0.1", port, "/", steady_clock::now() + 20s));
+        ASSERT_TRUE(d) << port;
+        EXPECT_EQ(d->friendly_name, "Kept Open");
+    }
+    EXPECT_FALSE(run_task(rt, fetch_description("127.0.0.1", over_cap.port(), "/", steady_clock::now() + 20s)));
+    EXPECT_FALSE(run_task(rt, fetch_description("127.0.0.1", trickle.port(), "/", steady_clock::now() + 1s)));
+}
+
+TEST(Asking, TheWebPageGivesTitleServerAndRealmFromItsFirstBytesAndFollowsNoRedirect) {
+    const std::string page = "<html><head><title>Brother HL-L2350DW series</title></head><body>" +
+                             std::string(40 * 1024, 'x') + "</body></html>";
+    FakeTcp big(serving("HTTP/1.1 200 OK\r\nServer: debut/1.20\r\nContent-Length: " + std::to_string(page.size()) +
+                        "\r\n\r\n" + page));
+    FakeTcp login(serving("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"TP-LINK Wireless N Router "
+                          "WR841N\"\r\nContent-Length: 0\r\n\r\n"));
+    std::atomic<int> followed{0};
+    FakeTcp elsewhere([&](tcp::socket&) { ++followed; });
+    FakeTcp moved(serving("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(elsewhere.port()) +
+                          "/\r\nServer: Moved/1\r\nContent-Length: 0\r\n\r\n"));
+    Runtime rt(2, 1);
+    const auto a = run_task(rt, fetch_web_page("127.0.0.1", big.port(), steady_clock::now() + 20s));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->title, "Brother HL-L2350DW series");
+    EXPECT_EQ(a->server, "debut/1.20");
+    const auto b = run_task(rt, fetch_web_page("127.0.0.1", login.port(), steady_clock::now() + 20s));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->realm, "TP-LINK Wireless N Router WR841N");
+    const auto c = run_task(rt, fetch_web_page("127.0.0.1", moved.port(), steady_clock::now() + 20s));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->title, "");
+    EXPECT_EQ(c->server, "Moved/1");
+    EXPECT_EQ(followed.load(), 0);
+}
+
+TEST(Asking, SsdpReadsEveryAnswerWithinTheSearchSecondThoughTheRestOfTheScanHasEnded) {
+    // Twenty devices, each answering at its own moment from 0 to 1000 ms
+    // after the search, each searched for by a scan whose other work has
+    // already ended.
+    const std::string xml = "<root><device><friendlyName>Late</friendlyName></device></root>";
+    FakeTcp http([&](tcp::socket& s) {
+        asio::error_code ec;
+        std::array<char, 1024> request{};
+        s.read_some(asio::buffer(request), ec);
+        asio::write(s, asio::buffer("HTTP/1.0 200 OK\r\n\r\n" + xml), ec);
+        s.close(ec);
+    });
+    const std::uint16_t http_port = http.port();
+    constexpr int devices = 20;
+    std::vector<std::unique_ptr<FakeUdp>> fakes;
+    for (int i = 0; i < devices; ++i) {
+        const auto delay = std::chrono::milliseconds(i * 1000 / (devices - 1));
+        fakes.push_back(std::make_unique<FakeUdp>([delay, http_port](const Bytes& q) -> std::vector<Bytes> {
+            if (!std::string(q.begin(), q.end()).starts_with("M-SEARCH")) return {};
+            std::this_thread::sleep_for(delay);
+            const std::string text = "HTTP/1.1 200 OK\r\nST: upnp:rootdevice\r\nLOCATION: http://127.0.0.1:" +
+                                     std::to_string(http_port) + "/dd.xml\r\n\r\n";
+            return {Bytes(text.begin(), text.end())};
+        }));
+    }
+    Runtime rt(2, 1);
+    auto all = [&]() -> asio::awaitable<int> {
+        auto ex = co_await asio::this_coro::executor;
+        std::vector<asio::awaitable<std::map<std::string, DeviceDescription>>> searches;
+        for (const auto& f : fakes) {
+            searches.push_back(search_upnp("", "127.0.0.", steady_clock::now() + 10s, "127.0.0.1", f->port(),
+                                           std::make_shared<std::atomic<bool>>(false)));
+        }
+        int read = 0;
+        for (const auto& found : co_await fan_out(ex, std::move(searches))) {
+            read += found && found->contains("127.0.0.1") ? 1 : 0;
+        }
+        co_return read;
+    };
+    const int read = run_task(rt, all());
+    EXPECT_GE(read, 19);
+    std::cout << "[ figures  ] " << read << " of " << devices << " answers read\n";
+}
+
+TEST(Asking, SsdpAnswerWhoseLocationFailsDoesNotHideTheTrueOne) {
+    const std::string xml = "<root><device><friendlyName>TV</friendlyName></device></root>";
+    FakeTcp http(serving("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml));
+    std::uint16_t closed;
+    {
+        asio::io_context io;
+        tcp::acceptor gone(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        closed = gone.local_endpoint().port();
+    }
+    const std::uint16_t port = http.port();
+    FakeUdp tv([&](const Bytes&) -> std::vector<Bytes> {
+        auto reply = [](const std::string& location) {
+            const std::string text = "HTTP/1.1 200 OK\r\nLOCATION: " + location + "\r\n\r\n";
+            return Bytes(text.begin(), text.end());
+        };
+        // As a device forging the tv's address would send first.
+        return {reply("http://127.0.0.1:" + std::to_string(closed) + "/forged.xml"),
+                reply("http://127.0.0.1:" + std::to_string(port) + "/dd.xml")};
+    });
+    Runtime rt(2, 1);
+    const auto found = run_task(rt, search_upnp("", "127.0.0.", steady_clock::now() + 5s, "127.0.0.1", tv.port()));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.at("127.0.0.1").friendly_name, "TV");
 }
 
 }  // namespace

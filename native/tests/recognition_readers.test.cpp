@@ -44,16 +44,24 @@ Bytes record(const Bytes& owner, unsigned type, const Bytes& data) {
 }
 
 TEST(DnsMessage, QueryCarriesEachQuestionAndSkipsNamesThatCannotBeSent) {
-    const DnsQuestion questions[] = {{"5.2.0.192.in-addr.arpa", dns_type_ptr},
-                                     {"bad..name", dns_type_ptr},
-                                     {std::string(64, 'x') + ".local", dns_type_ptr},
-                                     {"_services._dns-sd._udp.local", dns_type_ptr}};
+    const DnsQuestion questions[] = {{dns_name("5.2.0.192.in-addr.arpa"), dns_type_ptr},
+                                     {dns_name("bad..name"), dns_type_ptr},
+                                     {dns_name(std::string(64, 'x') + ".local"), dns_type_ptr},
+                                     {{}, dns_type_ptr},
+                                     {dns_name("_services._dns-sd._udp.local"), dns_type_ptr},
+                                     // An instance's own label holds dots and goes out as one label.
+                                     {{"Office Printer v2.0", "_ipp", "_tcp", "local"}, dns_type_txt}};
     const Bytes q = dns_query(0xbeef, questions);
-    const Bytes expected = u16(0xbeef) + u16(0) + u16(2) + u16(0) + u16(0) + u16(0) +
+    const Bytes expected = u16(0xbeef) + u16(0) + u16(3) + u16(0) + u16(0) + u16(0) +
                            name({"5", "2", "0", "192", "in-addr", "arpa"}) + u16(12) + u16(1) +
-                           name({"_services", "_dns-sd", "_udp", "local"}) + u16(12) + u16(1);
+                           name({"_services", "_dns-sd", "_udp", "local"}) + u16(12) + u16(1) +
+                           name({"Office Printer v2.0", "_ipp", "_tcp", "local"}) + u16(16) + u16(1);
     EXPECT_EQ(q, expected);
     EXPECT_EQ(reverse_ptr_name("192.0.2.5"), "5.2.0.192.in-addr.arpa");
+    EXPECT_TRUE(same_dns_name({"Office Printer v2.0", "_IPP", "_tcp", "LOCAL"},
+                              {"office printer V2.0", "_ipp", "_tcp", "local"}));
+    EXPECT_FALSE(same_dns_name({"Office Printer v2.0", "_ipp", "_tcp", "local"},
+                               dns_name("Office Printer v2.0._ipp._tcp.local")));
     EXPECT_EQ(reverse_ptr_name("192.0.2.05"), "");
     EXPECT_EQ(reverse_ptr_name("printer.local"), "");
 }
@@ -72,8 +80,9 @@ TEST(DnsMessage, ReadsRecordsThroughBackwardPointersAndStopsAtBadOnes) {
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->response);
     ASSERT_EQ(m->records.size(), 3u);
-    EXPECT_EQ(m->records[0].name, "5.2.0.192.in-addr.arpa");
-    EXPECT_EQ(m->records[0].target, "printer.local");
+    EXPECT_EQ(m->questions, (std::vector<DnsQuestion>{{dns_name("5.2.0.192.in-addr.arpa"), dns_type_ptr}}));
+    EXPECT_EQ(m->records[0].name, dns_name("5.2.0.192.in-addr.arpa"));
+    EXPECT_EQ(m->records[0].target, (DnsName{"printer", "local"}));
     EXPECT_EQ(m->records[1].text, (std::vector<std::string>{"ty=LJ40", "rp=x"}));
     EXPECT_EQ(m->records[2].address, 0xC0000205u);
 

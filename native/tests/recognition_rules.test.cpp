@@ -160,16 +160,5 @@ TEST(DisplayName, GeneratedNamesGiveWayToTheAnnouncedInstance) {
     }
 }
 
-TEST(DisplayName, InstanceLabelIsWhatStandsBeforeTheService) {
-    EXPECT_EQ(instance_label("Office Printer v2.0._ipp._tcp.local", "_ipp._tcp.local"), "Office Printer v2.0");
-    EXPECT_EQ(instance_label("Office Printer v2.0._ipp._tcp.local.", "_IPP._tcp.local"), "Office Printer v2.0");
-    EXPECT_EQ(instance_label("Kitchen._airplay._tcp.local", "_airplay._tcp.local"), "Kitchen");
-    EXPECT_EQ(instance_label("Kitchen._airplay._tcp.local", "_ipp._tcp.local"), "");
-    EXPECT_EQ(instance_label("_ipp._tcp.local", "_ipp._tcp.local"), "");
-    EXPECT_EQ(instance_label("x_ipp._tcp.local", "_ipp._tcp.local"), "");
-    EXPECT_EQ(instance_label("bell\x07ring._ipp._tcp.local", "_ipp._tcp.local"), "bellring");
-    EXPECT_EQ(instance_label("192.168.1.1._ipp._tcp.local", "_ipp._tcp.local"), "");
-}
-
 }  // namespace
 }  // namespace zemvo::discovery

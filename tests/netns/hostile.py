@@ -30,6 +30,24 @@ part (all inside the test network's subnet):
               scanner "from" each, sent once at start; the scanner's kernel
               keeps a row for each, as it does for any device that asks for
               it, until it finds the row stale
+  mdns_forge  addresses whose mDNS answers are forged: every question about
+              one of them that goes to the mDNS group is answered at once,
+              "from" that address, to the asking port, with the question's id
+              and the question repeated: the name forged-OCTET and a printer's
+              service type
+  netbios_forge  addresses whose NetBIOS names are forged: a node status
+              question to `own` is answered "from" each of them, to the
+              asking port, with the question's id and ids near it, naming
+              FORGED
+  ssdp_forge  true: each search sent to the SSDP group is answered at once,
+              "from" `ssdp_victim` with a location on it where nothing
+              listens, and from `own` with locations at loopback, outside
+              the subnet, at the scanner and at `ssdp_victim`; then from `own`
+              and the `descriptions` addresses with their own descriptions
+  descriptions  {address: behaviour}: an HTTP server on ADDRESS:8081 serving
+              a description: "keep-open" (whole, with its length, and the
+              connection left open), "trickle" (a byte each 100 ms), "huge"
+              (over the size any reader takes)
 
 Only meant to run inside a test network namespace.
 """
@@ -62,8 +80,8 @@ def icmp_message(icmp_type, code, rest, body):
     return struct.pack("!BBH", icmp_type, code, total) + rest + body
 
 
-def ipv4(src, dst, payload, ident=0):
-    header = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(payload), ident & 0xFFFF, 0, 64, 1, 0,
+def ipv4(src, dst, payload, ident=0, proto=1):
+    header = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(payload), ident & 0xFFFF, 0, 64, proto, 0,
                          socket.inet_aton(src), socket.inet_aton(dst))
     header = header[:10] + struct.pack("!H", checksum(header)) + header[12:]
     return header + payload
@@ -173,6 +191,12 @@ class Device:
                 op = struct.unpack("!H", body[6:8])[0]
                 if op == 1:
                     self.on_arp_request(socket.inet_ntoa(body[14:18]), socket.inet_ntoa(body[24:28]))
+            elif kind == ETH_P_IP and len(body) >= 28 and body[9] == 17:
+                header = (body[0] & 0x0F) * 4
+                src, dst = socket.inet_ntoa(body[12:16]), socket.inet_ntoa(body[16:20])
+                sport, dport = struct.unpack("!HH", body[header:header + 4])
+                payload = body[header + 8:struct.unpack("!H", body[2:4])[0]]
+                self.on_udp(src, sport, dst, dport, payload)
             elif kind == ETH_P_IP and len(body) >= 28 and body[9] == 1:
                 header = (body[0] & 0x0F) * 4
                 total = struct.unpack("!H", body[2:4])[0]
@@ -180,6 +204,56 @@ class Device:
                 if len(icmp) >= 8 and icmp[0] == 8:
                     self.on_echo_request(socket.inet_ntoa(body[12:16]), socket.inet_ntoa(body[16:20]),
                                          body[:header], icmp)
+
+    def on_udp(self, src, sport, dst, dport, payload):
+        if src != self.scanner:
+            return
+        if dport == 5353 and dst == "224.0.0.251" and len(payload) >= 12:
+            labels, qtype, end = read_question(payload)
+            if labels[4:] != ["in-addr", "arpa"] or qtype != 12:
+                return
+            victim = ".".join(reversed(labels[:4]))
+            if victim not in self.c.get("mdns_forge", []):
+                return
+            reverse = ".".join(labels)
+            records = [dns_rr(reverse, 12, dns_labels("forged-%s.local" % victim.split(".")[3])),
+                       dns_rr("_services._dns-sd._udp.local", 12, dns_labels("_ipp._tcp.local"))]
+            answer = payload[:2] + struct.pack("!HHHHH", 0x8400, 1, len(records), 0, 0) + payload[12:end] + \
+                b"".join(records)
+            for _ in range(5):
+                self.send_ip(udp_datagram(victim, 5353, src, sport, answer), src)
+        elif dport == 137 and dst == self.own and len(payload) >= 50:
+            ident = struct.unpack("!H", payload[:2])[0]
+            table = bytes([1]) + b"FORGED".ljust(15) + bytes([0, 0x04, 0])
+            for victim in self.c.get("netbios_forge", []):
+                for guess in range(-8, 9):
+                    i = (ident + guess * 0x9E37) & 0xFFFF
+                    answer = struct.pack("!H", i) + b"\x84\x00\x00\x00\x00\x01\x00\x00\x00\x00" + \
+                        payload[12:46] + struct.pack("!HHIH", 0x21, 1, 0, len(table)) + table
+                    for port in range(max(1024, sport - 16), min(65535, sport + 16) + 1):
+                        self.send_ip(udp_datagram(victim, 137, src, port, answer), src)
+        elif dport == 1900 and dst == "239.255.255.250" and payload.startswith(b"M-SEARCH") and \
+                self.c.get("ssdp_forge"):
+            victim = self.c["ssdp_victim"]
+
+            def ssdp(location):
+                return ("HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\nLOCATION: %s\r\n"
+                        "SERVER: Linux/5 UPnP/1.0 X/1\r\nST: upnp:rootdevice\r\nUSN: uuid:1::upnp:rootdevice\r\n\r\n"
+                        % location).encode()
+            # "From" the victim, before it answers itself, where nothing listens.
+            for path in ("/a.xml", "/b.xml", "/c.xml", "/d.xml"):
+                self.send_ip(udp_datagram(victim, 1900, src, sport, ssdp("http://%s:1%s" % (victim, path))), src)
+            own = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            own.bind((self.own, 0))
+            for location in ("http://127.0.0.1:8081/dd.xml", "http://198.51.100.1:8081/dd.xml",
+                             "http://%s:8081/dd.xml" % self.scanner, "http://%s:55000/dd.xml" % victim):
+                own.sendto(ssdp(location), (src, sport))
+            own.close()
+            for address in self.c.get("descriptions", {}):
+                s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+                s.bind((address, 0))
+                s.sendto(ssdp("http://%s:8081/dd.xml" % address), (src, sport))
+                s.close()
 
     def plant_rows(self):
         for address, mac in self.c.get("plant", []):
@@ -234,6 +308,69 @@ class Device:
                 dns.sendto(response, peer)
 
 
+def udp_datagram(src, sport, dst, dport, payload):
+    # A zero checksum: none computed, which IPv4 allows.
+    return ipv4(src, dst, struct.pack("!HHHH", sport, dport, 8 + len(payload), 0) + payload, proto=17)
+
+
+def dns_labels(name):
+    return b"".join(bytes([len(p)]) + p.encode() for p in name.split(".")) + b"\0"
+
+
+def dns_rr(name, rtype, data):
+    return dns_labels(name) + struct.pack("!HHIH", rtype, 1, 120, len(data)) + data
+
+
+def read_question(msg):
+    """The first question's labels, type and the offset after it."""
+    labels, at = [], 12
+    while at < len(msg) and msg[at] != 0:
+        n = msg[at]
+        labels.append(msg[at + 1:at + 1 + n].decode("ascii", "replace"))
+        at += 1 + n
+    qtype = struct.unpack("!H", msg[at + 1:at + 3])[0] if at + 3 <= len(msg) else 0
+    return labels, qtype, at + 5
+
+
+DESCRIPTION = (
+    '<?xml version="1.0"?><root xmlns="urn:schemas-upnp-org:device-1-0"><device>'
+    "<deviceType>urn:schemas-upnp-org:device:Basic:1</deviceType><friendlyName>Keeps Open %s</friendlyName>"
+    "<manufacturer>Nobody</manufacturer><modelName>Open %s</modelName></device></root>")
+
+
+def serve_description(address, behaviour):
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.bind((address, 8081))
+    s.listen(16)
+    held = []
+
+    def serve(conn):
+        try:
+            conn.recv(4096)
+            octet = address.split(".")[3]
+            body = (DESCRIPTION % (octet, octet)).encode()
+            if behaviour == "keep-open":
+                conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: %d\r\n\r\n" % len(body)
+                             + body)
+                held.append(conn)  # never closed
+            elif behaviour == "trickle":
+                head = b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % len(body)
+                for b in head + body:
+                    conn.sendall(bytes([b]))
+                    time.sleep(0.1)
+            elif behaviour == "huge":
+                big = body[:-len(b"</root>")] + b"<!--" + b"x" * (200 * 1024) + b"--></root>"
+                conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % len(big) + big)
+                held.append(conn)
+        except OSError:
+            pass
+
+    while True:
+        conn, _ = s.accept()
+        threading.Thread(target=serve, args=(conn,), daemon=True).start()
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: hostile.py CONFIG.json", file=sys.stderr)
@@ -241,6 +378,20 @@ def main():
     with open(sys.argv[1]) as f:
         device = Device(json.load(f))
     device.plant_rows()
+    for address, behaviour in device.c.get("descriptions", {}).items():
+        threading.Thread(target=serve_description, args=(address, behaviour), daemon=True).start()
+    if device.c.get("mdns_forge"):
+        # Members of the mDNS group, as every responder is, so that its
+        # questions reach this port of the bridge.
+        group = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        group.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP,
+                         socket.inet_aton("224.0.0.251") + socket.inet_aton(device.own))
+        device.keep = [group]
+    if device.c.get("ssdp_forge"):
+        group = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        group.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP,
+                         socket.inet_aton("239.255.255.250") + socket.inet_aton(device.own))
+        device.keep = getattr(device, "keep", []) + [group]
     threading.Thread(target=device.serve_names, daemon=True).start()
     print("ready", flush=True)
     device.listen()

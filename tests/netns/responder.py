@@ -11,6 +11,7 @@ inside the device's own namespace:
 
 Nothing here leaves the namespace: it only ever answers the sender."""
 import socket
+import random
 import struct
 import sys
 import threading
@@ -130,13 +131,19 @@ def tv():
 
     listen_tcp(55000, serve)
     s = udp(1900, group="239.255.255.250")
+
+    def answer(sender):
+        s.sendto(("HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\n"
+                 f"LOCATION: http://{ADDRESS}:55000/dd.xml\r\nSERVER: Linux/5 UPnP/1.0 TV/1\r\n"
+                 "ST: upnp:rootdevice\r\nUSN: uuid:0b1c7e00-0000-4000-8000-000000000150::upnp:rootdevice\r\n\r\n"
+                 ).encode(), sender)
+
     while True:
         msg, sender = s.recvfrom(4096)
         if msg.startswith(b"M-SEARCH "):
-            s.sendto(("HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\n"
-                      f"LOCATION: http://{ADDRESS}:55000/dd.xml\r\nSERVER: Linux/5 UPnP/1.0 TV/1\r\n"
-                      "ST: upnp:rootdevice\r\nUSN: uuid:0b1c7e00-0000-4000-8000-000000000150::upnp:rootdevice\r\n\r\n"
-                      ).encode(), sender)
+            # As a real device does, at a random moment within the search's
+            # MX second (never at once, so that others may answer first).
+            threading.Timer(random.uniform(0.2, 0.9), answer, (sender,)).start()
 
 
 def pc():

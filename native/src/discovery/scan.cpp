@@ -6,10 +6,10 @@
 #include "discovery/host_name.hpp"
 #include "discovery/identity.hpp"
 #include "discovery/local_address.hpp"
-#include "discovery/name_book.hpp"
 #include "discovery/recognition/device_text.hpp"
 #include "discovery/recognition/display_name.hpp"
 #include "discovery/recognition/kind_rules.hpp"
+#include "discovery/recognition/web_page.hpp"
 #include "text/ipv4.hpp"
 #include "discovery/neighbours.hpp"
 #include "discovery/presence_probes.hpp"
@@ -61,8 +61,11 @@ Json host_entry(const Device& device, const std::string& hostname, const std::st
         if (std::string clean = clean_device_name(each); !clean.empty()) names.push_back(std::move(clean));
     }
     // A name the device made up from its serial gives way to the name it
-    // announces for its services.
-    const std::string name = display_name(names.empty() ? std::string() : names.front(), told.mdns.instance_name);
+    // announces for its services. The answer to the group's copy of the
+    // question could come from anyone, so it only names a device that said
+    // nothing else, and never says what kind it is.
+    const std::string name = display_name(names.empty() ? clean_device_name(told.mdns.group_name) : names.front(),
+                                          told.mdns.instance_name);
     Evidence evidence{vendor,
                       told.mdns.service_types,
                       upnp ? upnp->device_type : std::string(),
@@ -73,6 +76,9 @@ Json host_entry(const Device& device, const std::string& hostname, const std::st
                       std::move(names)};
     std::string model = told.mdns.model;
     if (model.empty() && upnp) model = clean_device_text(upnp->model_name);
+    // The web page is the weakest word: it fills only what nothing else said.
+    const WebFacts web = told.web ? facts_from_web_page(*told.web) : WebFacts{};
+    if (model.empty()) model = web.model;
 
     Json entry{
         {"ip", device.ip},
@@ -84,7 +90,9 @@ Json host_entry(const Device& device, const std::string& hostname, const std::st
         {"is_self", device.ip == local_ip},
         {"online", device.online},
     };
-    if (auto kind = kind_from_evidence(evidence); !kind.empty()) entry["kind"] = kind;
+    std::string kind = kind_from_evidence(evidence);
+    if (kind.empty()) kind = web.kind;
+    if (!kind.empty()) entry["kind"] = kind;
     entry["model"] = model;
     entry["services"] = told.services;
     return entry;
@@ -100,13 +108,10 @@ asio::awaitable<Answer> scan_network(BlockingStarter start) {
     // a device's name is looked up and its questions asked as soon as the
     // device is known (an answered echo, or a row in the neighbour table,
     // which is watched while the sweep runs), alongside.
-    NameBook names(ex, std::move(start));
-    Recognizer told(ex, *local_ip, prefix, name_wait);
+    Recognizer told(ex, std::move(start), *local_ip, prefix, name_wait);
     told.start_search();
-    names.start(*local_ip);
     told.start(*local_ip);
-    const std::function<void(const std::string&)> ask_about = [&names, &told](const std::string& address) {
-        names.start(address);
+    const std::function<void(const std::string&)> ask_about = [&told](const std::string& address) {
         told.start(address);
     };
     // The table as it stood before any probe: a row the probes did not
@@ -124,17 +129,13 @@ asio::awaitable<Answer> scan_network(BlockingStarter start) {
     const std::string gateway = co_await default_gateway();
     const std::vector<Device> devices = merge_devices(neighbours, sweep, *local_ip);
 
-    std::vector<std::string> found_names;
     std::vector<Recognition> recognitions;
-    for (const auto& device : devices) {
-        found_names.push_back(co_await names.collect(device.ip));
-        recognitions.push_back(co_await told.collect(device.ip));
-    }
+    for (const auto& device : devices) recognitions.push_back(co_await told.collect(device.ip));
     // UPnP answers are taken until here, while everything else was at work.
     Json hosts = Json::array();
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const std::optional<DeviceDescription> upnp = co_await told.description(devices[i].ip);
-        hosts.push_back(host_entry(devices[i], found_names[i], *local_ip, recognitions[i], upnp));
+        hosts.push_back(host_entry(devices[i], recognitions[i].reverse_name, *local_ip, recognitions[i], upnp));
     }
     co_return Json{{"local_ip", *local_ip}, {"subnet", subnet_text(prefix)}, {"gateway", gateway}, {"hosts", hosts}};
 }

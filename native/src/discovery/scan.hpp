@@ -34,8 +34,10 @@ std::vector<Device> merge_devices(const std::vector<ArpRow>& neighbours, const S
 // private_mac, link, is_self, online, then what the device told about itself:
 // kind (left out when nothing plain is known), model, services. The name is
 // the reverse lookup's, else the mDNS host name, else the NetBIOS name, else
-// the UPnP friendly name, each through clean_device_name; a name the device
-// generated from its serial gives way to its DNS-SD instance name.
+// the UPnP friendly name, else the name answered to the mDNS group's copy of
+// the question, each through clean_device_name; a name the device generated
+// from its serial gives way to its DNS-SD instance name. Kind and model from
+// the device's web page only fill what nothing else said.
 Json host_entry(const Device& device, const std::string& hostname, const std::string& local_ip,
                 const Recognition& told = {}, const std::optional<DeviceDescription>& upnp = std::nullopt);
 

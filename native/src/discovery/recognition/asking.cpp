@@ -1,7 +1,7 @@
 #include "discovery/recognition/asking.hpp"
 
+#include "discovery/device_name.hpp"
 #include "discovery/recognition/device_text.hpp"
-#include "discovery/recognition/display_name.hpp"
 #include "discovery/recognition/dns_message.hpp"
 #include "text/utf8.hpp"
 
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <random>
 
 namespace zemvo::discovery {
@@ -28,9 +29,12 @@ using asio::ip::tcp;
 using asio::ip::udp;
 constexpr auto tuple_awaitable = asio::experimental::as_tuple(asio::use_awaitable);
 
+// A fresh id per question from the system's own random source (getrandom,
+// or rand_s on Windows): an id no other device can foresee is half of what
+// keeps a forged answer out; a socket of our own the other half.
 std::uint16_t fresh_id() {
-    static std::atomic<std::uint32_t> counter{std::random_device{}()};
-    return static_cast<std::uint16_t>(counter.fetch_add(0x9e37, std::memory_order_relaxed));
+    std::random_device source;
+    return static_cast<std::uint16_t>(source());
 }
 
 std::optional<asio::ip::address_v4> v4(const std::string& text) {
@@ -69,20 +73,27 @@ asio::awaitable<bool> accepts(tcp::endpoint at, Deadline until) {
 
 bool same_name(std::string_view a, std::string_view b) { return text::to_lower_ascii(a) == text::to_lower_ascii(b); }
 
-// "_ipp._tcp" of "_ipp._tcp.local": a service type as DNS-SD writes it, or empty.
-std::string service_type(std::string_view name) {
-    if (name.ends_with('.')) name.remove_suffix(1);
-    if (!text::to_lower_ascii(name).ends_with("._tcp.local") && !text::to_lower_ascii(name).ends_with("._udp.local")) {
-        return {};
-    }
-    name.remove_suffix(6);
-    if (!name.starts_with('_') || name.size() > 63 + 5) return {};
-    for (const char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-' || c == '.';
-        if (!ok) return {};
-    }
-    return text::to_lower_ascii(name);
+bool is_type_label(std::string_view label) {
+    if (label.size() < 2 || label.size() > 16 || label.front() != '_') return false;
+    return std::all_of(label.begin() + 1, label.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
+// "_ipp._tcp" for the name _ipp._tcp.local: a service type as DNS-SD writes
+// it, or empty.
+std::string service_type(const DnsName& name) {
+    if (name.size() != 3 || !is_type_label(name[0]) || !same_name(name[2], "local")) return {};
+    const std::string protocol = text::to_lower_ascii(name[1]);
+    if (protocol != "_tcp" && protocol != "_udp") return {};
+    return text::to_lower_ascii(name[0]) + "." + protocol;
+}
+
+// An instance of `type`: one label of its own (any bytes, dots included)
+// before the type's name.
+bool instance_of(const DnsName& instance, const DnsName& type) {
+    return instance.size() == type.size() + 1 && !instance[0].empty() &&
+           same_dns_name(DnsName(instance.begin() + 1, instance.end()), type);
 }
 
 // "ty=LaserJet 400" → "LaserJet 400" for key "ty".
@@ -118,11 +129,50 @@ asio::awaitable<std::vector<std::uint16_t>> open_services(std::string address, s
     co_return open;
 }
 
-asio::awaitable<MdnsFacts> ask_mdns(std::string address, std::string local_ip, Deadline deadline, std::uint16_t port) {
+namespace {
+
+// The reverse question once more, to the mDNS group, from a socket and with
+// an id of its own: every device on the link sees this copy, so nothing it
+// tells may help an answer to the direct questions pass. An answer counts
+// only when it comes from the asked address and, as a one-shot answer must,
+// repeats the id and the one question; only its reverse name is read.
+asio::awaitable<std::string> ask_group(asio::ip::address_v4 ip, asio::ip::address_v4 local, DnsName reverse,
+                                       Deadline deadline) {
+    auto ex = co_await asio::this_coro::executor;
+    udp::socket socket(ex);
+    asio::error_code ec;
+    socket.open(udp::v4(), ec);
+    if (!ec) socket.bind(udp::endpoint(udp::v4(), 0), ec);
+    if (!ec) socket.set_option(asio::ip::multicast::outbound_interface(local), ec);
+    if (ec) co_return std::string();
+    const std::uint16_t id = fresh_id();
+    const DnsQuestion question{reverse, dns_type_ptr};
+    socket.send_to(asio::buffer(dns_query(id, std::span(&question, 1))),
+                   udp::endpoint(asio::ip::make_address_v4(std::string(mdns_group)), mdns_port), 0, ec);
+    if (ec) co_return std::string();
+    std::vector<std::uint8_t> buffer(9000);
+    const Deadline until = sooner(deadline, quiet_wait);
+    while (true) {
+        udp::endpoint from;
+        const auto n = co_await receive_until(socket, buffer, from, until);
+        if (!n) co_return std::string();
+        if (from.address() != asio::ip::address(ip)) continue;
+        const auto message = read_dns_message(std::span(buffer.data(), *n));
+        if (!message || !message->response || message->id != id || message->questions.size() != 1 ||
+            message->questions[0].type != dns_type_ptr || !same_dns_name(message->questions[0].name, reverse)) {
+            continue;
+        }
+        for (const auto& r : message->records) {
+            if (r.type == dns_type_ptr && same_dns_name(r.name, reverse)) co_return mdns_host_name(dotted(r.target));
+        }
+    }
+}
+
+// The questions straight to the device: its reverse name, its services, and
+// their TXT. Answers count only from the asked address with the id asked.
+asio::awaitable<MdnsFacts> ask_direct(asio::ip::address_v4 ip, DnsName reverse, Deadline deadline,
+                                      std::uint16_t port) {
     MdnsFacts facts;
-    const auto ip = v4(address);
-    const std::string reverse = reverse_ptr_name(address);
-    if (!ip || reverse.empty()) co_return facts;
     auto ex = co_await asio::this_coro::executor;
     udp::socket socket(ex);
     asio::error_code ec;
@@ -130,50 +180,49 @@ asio::awaitable<MdnsFacts> ask_mdns(std::string address, std::string local_ip, D
     if (!ec) socket.bind(udp::endpoint(udp::v4(), 0), ec);
     if (ec) co_return facts;
 
-    constexpr std::string_view enumerate = "_services._dns-sd._udp.local";
+    const DnsName enumerate = dns_name("_services._dns-sd._udp.local");
     const std::uint16_t id = fresh_id();
-    const DnsQuestion first[] = {{reverse, dns_type_ptr}, {std::string(enumerate), dns_type_ptr}};
-    socket.send_to(asio::buffer(dns_query(id, first)), udp::endpoint(*ip, port), 0, ec);
-    if (const auto local = v4(local_ip)) {
-        socket.set_option(asio::ip::multicast::outbound_interface(*local), ec);
-        const DnsQuestion only_reverse[] = {{reverse, dns_type_ptr}};
-        socket.send_to(asio::buffer(dns_query(id, only_reverse)),
-                       udp::endpoint(asio::ip::make_address_v4(std::string(mdns_group)), mdns_port), 0, ec);
-    }
+    const DnsQuestion first[] = {{reverse, dns_type_ptr}, {enumerate, dns_type_ptr}};
+    socket.send_to(asio::buffer(dns_query(id, first)), udp::endpoint(ip, port), 0, ec);
 
-    std::vector<std::string> instances;  // service instance names, as sent
+    std::vector<DnsName> types;      // as asked about: _ipp._tcp.local
+    std::vector<DnsName> instances;  // service instance names, label by label as sent
     bool asked_types = false, asked_text = false, have_text = false;
     std::vector<std::uint8_t> buffer(9000);
     // Ends once the device has been quiet for quiet_wait since its last answer.
     Deadline quiet_until = sooner(deadline, quiet_wait);
+    auto asked_type = [&](const DnsName& name) {
+        return std::any_of(types.begin(), types.end(), [&](const DnsName& t) { return same_dns_name(t, name); });
+    };
     while (true) {
         udp::endpoint from;
         const auto n = co_await receive_until(socket, buffer, from, quiet_until);
         if (!n) break;
-        if (from.address() != asio::ip::address(*ip)) continue;
+        if (from.address() != asio::ip::address(ip)) continue;
         const auto message = read_dns_message(std::span(buffer.data(), *n));
         if (!message || !message->response || message->id != id) continue;
         quiet_until = sooner(deadline, quiet_wait);
         for (const auto& r : message->records) {
-            if (r.type == dns_type_ptr && same_name(r.name, reverse) && facts.host_name.empty()) {
-                facts.host_name = mdns_host_name(r.target);
-            } else if (r.type == dns_type_ptr && same_name(r.name, enumerate)) {
+            if (r.type == dns_type_ptr && same_dns_name(r.name, reverse) && facts.host_name.empty()) {
+                facts.host_name = mdns_host_name(dotted(r.target));
+            } else if (r.type == dns_type_ptr && same_dns_name(r.name, enumerate)) {
                 const std::string type = service_type(r.target);
                 if (!type.empty() && facts.service_types.size() < 16 &&
                     std::find(facts.service_types.begin(), facts.service_types.end(), type) ==
                         facts.service_types.end()) {
                     facts.service_types.push_back(type);
+                    types.push_back(r.target);
                 }
-            } else if (r.type == dns_type_ptr && !service_type(r.name).empty()) {
-                const std::string type = service_type(r.name);
-                if (std::find(facts.service_types.begin(), facts.service_types.end(), type) !=
-                        facts.service_types.end() &&
-                    instances.size() < 8 && std::find(instances.begin(), instances.end(), r.target) == instances.end()) {
+            } else if (r.type == dns_type_ptr && asked_type(r.name)) {
+                if (instance_of(r.target, r.name) && instances.size() < 8 &&
+                    std::none_of(instances.begin(), instances.end(),
+                                 [&](const DnsName& i) { return same_dns_name(i, r.target); })) {
                     instances.push_back(r.target);
-                    if (facts.instance_name.empty()) facts.instance_name = instance_label(r.target, r.name);
+                    if (facts.instance_name.empty()) facts.instance_name = clean_device_name(r.target.front());
                 }
-            } else if (r.type == dns_type_txt &&
-                       std::any_of(instances.begin(), instances.end(), [&](auto& i) { return same_name(i, r.name); })) {
+            } else if (r.type == dns_type_txt && std::any_of(instances.begin(), instances.end(), [&](auto& i) {
+                           return same_dns_name(i, r.name);
+                       })) {
                 have_text = true;
                 if (facts.model.empty()) {
                     const auto model = txt_value(r.text, "ty");
@@ -187,23 +236,37 @@ asio::awaitable<MdnsFacts> ask_mdns(std::string address, std::string local_ip, D
                 }
             }
         }
-        if (!asked_types && !facts.service_types.empty()) {
+        if (!asked_types && !types.empty()) {
             asked_types = true;
             std::vector<DnsQuestion> questions;
-            for (const auto& t : facts.service_types) questions.push_back({t + ".local", dns_type_ptr});
-            socket.send_to(asio::buffer(dns_query(id, questions)), udp::endpoint(*ip, port), 0, ec);
+            for (const auto& t : types) questions.push_back({t, dns_type_ptr});
+            socket.send_to(asio::buffer(dns_query(id, questions)), udp::endpoint(ip, port), 0, ec);
             continue;
         }
         if (asked_types && !asked_text && !instances.empty() && !have_text) {
             asked_text = true;
             std::vector<DnsQuestion> questions;
             for (const auto& i : instances) questions.push_back({i, dns_type_txt});
-            socket.send_to(asio::buffer(dns_query(id, questions)), udp::endpoint(*ip, port), 0, ec);
+            socket.send_to(asio::buffer(dns_query(id, questions)), udp::endpoint(ip, port), 0, ec);
             continue;
         }
-        const bool types_done = facts.service_types.empty() || (asked_types && (have_text || asked_text));
+        const bool types_done = types.empty() || (asked_types && (have_text || asked_text));
         if (!facts.host_name.empty() && types_done && (instances.empty() || have_text)) break;
     }
+    co_return facts;
+}
+
+}  // namespace
+
+asio::awaitable<MdnsFacts> ask_mdns(std::string address, std::string local_ip, Deadline deadline, std::uint16_t port) {
+    const auto ip = v4(address);
+    const DnsName reverse = dns_name(reverse_ptr_name(address));
+    if (!ip || reverse_ptr_name(address).empty()) co_return MdnsFacts{};
+    const auto local = v4(local_ip);
+    if (!local) co_return co_await ask_direct(*ip, reverse, deadline, port);
+    auto both = co_await (ask_direct(*ip, reverse, deadline, port) && ask_group(*ip, *local, reverse, deadline));
+    MdnsFacts facts = std::move(std::get<0>(both));
+    facts.group_name = std::move(std::get<1>(both));
     co_return facts;
 }
 
@@ -230,48 +293,63 @@ asio::awaitable<std::optional<NetbiosStatus>> ask_netbios(std::string address, D
     }
 }
 
-asio::awaitable<std::optional<DeviceDescription>> fetch_description(std::string address, std::uint16_t port,
-                                                                    std::string path, Deadline deadline) {
+asio::awaitable<std::optional<HttpAnswer>> fetch_http(std::string address, std::uint16_t port, std::string path,
+                                                      std::string accept, Deadline deadline, std::size_t body_limit,
+                                                      bool keep_head) {
     const auto ip = v4(address);
     if (!ip) co_return std::nullopt;
     auto ex = co_await asio::this_coro::executor;
     tcp::socket socket(ex);
     asio::steady_timer timer(ex, deadline);
     // The whole exchange races the deadline: a peer that accepts and never
-    // answers is cut there, its socket closed with this task.
-    auto exchange = [&]() -> asio::awaitable<std::optional<std::string>> {
+    // answers, or trickles its answer, is cut there, its socket closed with
+    // this task. The answer ends at its own length, so a peer that keeps the
+    // connection open is not waited on.
+    auto exchange = [&]() -> asio::awaitable<std::optional<HttpAnswer>> {
         auto [ec] = co_await socket.async_connect(tcp::endpoint(*ip, port), tuple_awaitable);
         if (ec) co_return std::nullopt;
         const std::string request = "GET " + path + " HTTP/1.0\r\nHost: " + address + ":" + std::to_string(port) +
-                                    "\r\nConnection: close\r\nAccept: text/xml\r\n\r\n";
+                                    "\r\nConnection: close\r\nAccept: " + accept + "\r\n\r\n";
         auto [wec, written] = co_await asio::async_write(socket, asio::buffer(request), tuple_awaitable);
         if (wec) co_return std::nullopt;
-        constexpr std::size_t header_room = 8 * 1024;
+        // Never more than the head, the body and one chunk's framing.
+        const std::size_t most = http_head_limit + body_limit + 64;
         std::string answer;
         std::vector<char> chunk(8192);
         while (true) {
-            auto [rec, n] = co_await socket.async_read_some(asio::buffer(chunk), tuple_awaitable);
+            auto [rec, n] = co_await socket.async_read_some(
+                asio::buffer(chunk.data(), std::min(chunk.size(), most + 1 - answer.size())), tuple_awaitable);
             answer.append(chunk.data(), n);
-            if (answer.size() > description_limit + header_room) co_return std::nullopt;
-            if (rec == asio::error::eof) break;
-            if (rec) co_return std::nullopt;
+            const bool closed = rec == asio::error::eof;
+            if (rec && !closed) co_return std::nullopt;
+            auto progress = read_http_answer(answer, closed || answer.size() > most, body_limit, keep_head);
+            if (progress.state == HttpState::done) co_return std::move(progress.answer);
+            if (progress.state == HttpState::bad || closed || answer.size() > most) co_return std::nullopt;
         }
-        co_return answer;
     };
     auto r = co_await (exchange() || timer.async_wait(tuple_awaitable));
     asio::error_code ignored;
     socket.close(ignored);
-    if (r.index() != 0 || !std::get<0>(r)) co_return std::nullopt;
-    const std::string& answer = *std::get<0>(r);
-    const auto status_end = answer.find("\r\n");
-    if (status_end == std::string::npos) co_return std::nullopt;
-    const auto status = text::split_tokens(std::string_view(answer).substr(0, status_end));
-    if (status.size() < 2 || !status[0].starts_with("HTTP/1.") || status[1] != "200") co_return std::nullopt;
-    const auto body = answer.find("\r\n\r\n");
-    if (body == std::string::npos) co_return std::nullopt;
-    const std::string_view xml = std::string_view(answer).substr(body + 4);
-    if (xml.size() > description_limit) co_return std::nullopt;
-    co_return read_description(xml);
+    if (r.index() != 0) co_return std::nullopt;
+    co_return std::move(std::get<0>(r));
+}
+
+asio::awaitable<std::optional<DeviceDescription>> fetch_description(std::string address, std::uint16_t port,
+                                                                    std::string path, Deadline deadline) {
+    auto answer = co_await fetch_http(address, port, path, "text/xml", deadline, description_limit, false);
+    if (!answer || answer->status != 200) co_return std::nullopt;
+    co_return read_description(answer->body);
+}
+
+asio::awaitable<std::optional<WebPage>> fetch_web_page(std::string address, std::uint16_t port, Deadline deadline) {
+    auto answer = co_await fetch_http(address, port, "/", "text/html", deadline, web_page_limit, true);
+    if (!answer) co_return std::nullopt;
+    // Whatever the status, the header says who serves; a redirect is never
+    // followed, a login's realm is kept, and only a page that is there has
+    // a title worth reading.
+    WebPage page{answer->status == 200 ? html_title(answer->body) : std::string(), clean_device_text(answer->server),
+                 clean_device_text(answer->realm)};
+    co_return page;
 }
 
 asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
@@ -293,25 +371,47 @@ asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
     socket.send_to(asio::buffer(search), udp::endpoint(*to, port), 0, ec);
     if (ec) co_return none;
 
-    constexpr std::size_t most_answers = 64;
-    std::vector<std::string> asked;
-    std::vector<std::uint8_t> buffer(4096);
-    const Deadline listen_until = sooner(deadline, ssdp_wait);
-    auto still_listening = [&] {
-        const auto now = std::chrono::steady_clock::now();
-        return now < deadline && (listening ? listening->load() : now < listen_until);
-    };
-    // Fetches start as answers come in and run beside the listening.
+    // A device may send more than one answer (one per interface or per
+    // description it serves), and another device can send answers "from" it
+    // by forging its address: a location that fails does not hide a later
+    // true one. So each address may have a few fetches running at once and
+    // more in all, until one of them has read its description.
+    constexpr std::size_t most_fetches = 256, running_per_sender = 3, fetches_per_sender = 16;
     struct Fetched {
-        std::string address;
+        std::string address, location;
+        bool finished = false;
         std::optional<DeviceDescription> description;
     };
-    // Reserved whole, so a fetch writing its own slot never meets a move.
-    auto results = std::make_shared<std::vector<Fetched>>();
-    results->reserve(most_answers);
-    auto pending = std::make_shared<std::atomic<int>>(0);
+    struct Shared {
+        std::mutex mutex;
+        std::vector<Fetched> fetched;  // reserved whole: a fetch writing its own slot never meets a move
+        int pending = 0;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->fetched.reserve(most_fetches);
     auto done = std::make_shared<Signal>(ex, 1);
-    while (asked.size() < most_answers) {
+    // Whether `sender` may have `location` fetched now.
+    auto may_fetch = [&](const std::string& sender, const std::string& location) {
+        const std::scoped_lock lock(shared->mutex);
+        if (shared->fetched.size() >= most_fetches) return false;
+        std::size_t all = 0, running = 0;
+        for (const auto& f : shared->fetched) {
+            if (f.address != sender) continue;
+            if (f.description || f.location == location) return false;
+            ++all;
+            running += f.finished ? 0 : 1;
+        }
+        return all < fetches_per_sender && running < running_per_sender;
+    };
+    std::vector<std::uint8_t> buffer(4096);
+    // Every answer the search allows (MX, one second) is waited for, and a
+    // little more for it to travel, however soon the rest of the scan ends.
+    const Deadline heard_all = sooner(deadline, ssdp_wait + ssdp_travel);
+    auto still_listening = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        return now < deadline && (now < heard_all || (listening && listening->load()));
+    };
+    while (true) {
         udp::endpoint from;
         // In short slices, so that the end of the rest of the scan is seen
         // at once: the scan's answer waits on it.
@@ -322,28 +422,38 @@ asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
         }
         if (!from.address().is_v4()) continue;
         const std::string sender = from.address().to_v4().to_string();
-        if (!sender.starts_with(prefix) || std::find(asked.begin(), asked.end(), sender) != asked.end()) continue;
+        if (!sender.starts_with(prefix)) continue;
         const auto answer =
             read_ssdp_answer(std::string_view(reinterpret_cast<const char*>(buffer.data()), *n));
         if (!answer) continue;
         const auto where = description_address(answer->location, sender);
-        if (!where) continue;
-        asked.push_back(sender);
-        results->push_back({sender, std::nullopt});
-        const std::size_t slot = results->size() - 1;
-        pending->fetch_add(1);
+        if (!where || !may_fetch(sender, answer->location)) continue;
+        std::size_t slot;
+        {
+            const std::scoped_lock lock(shared->mutex);
+            shared->fetched.push_back({sender, answer->location, false, std::nullopt});
+            slot = shared->fetched.size() - 1;
+            ++shared->pending;
+        }
         asio::co_spawn(ex, fetch_description(where->host, where->port, where->path,
                                              std::min(deadline, std::chrono::steady_clock::now() + fetch_window)),
-                       [results, pending, done, slot](std::exception_ptr e, std::optional<DeviceDescription> d) {
-                           if (!e) (*results)[slot].description = std::move(d);
-                           if (pending->fetch_sub(1) == 1) done->try_send(asio::error_code{}, 0);
+                       [shared, done, slot](std::exception_ptr e, std::optional<DeviceDescription> d) {
+                           const std::scoped_lock lock(shared->mutex);
+                           if (!e) shared->fetched[slot].description = std::move(d);
+                           shared->fetched[slot].finished = true;
+                           if (--shared->pending == 0) done->try_send(asio::error_code{}, 0);
                        });
     }
     // Each fetch ends by the deadline; a signal left from an earlier moment
     // when none was pending is passed over.
-    while (pending->load() > 0) co_await done->async_receive(asio::use_awaitable);
+    auto still_pending = [&] {
+        const std::scoped_lock lock(shared->mutex);
+        return shared->pending > 0;
+    };
+    while (still_pending()) co_await done->async_receive(asio::use_awaitable);
     std::map<std::string, DeviceDescription> found;
-    for (auto& f : *results) {
+    const std::scoped_lock lock(shared->mutex);
+    for (auto& f : shared->fetched) {
         if (f.description) found.emplace(f.address, std::move(*f.description));
     }
     co_return found;

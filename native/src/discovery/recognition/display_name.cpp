@@ -1,6 +1,5 @@
 #include "discovery/recognition/display_name.hpp"
 
-#include "discovery/device_name.hpp"
 #include "text/utf8.hpp"
 
 #include <algorithm>
@@ -50,17 +49,6 @@ bool is_generated_host_name(std::string_view name) {
 std::string display_name(const std::string& host_name, const std::string& instance_name) {
     if (!instance_name.empty() && (host_name.empty() || is_generated_host_name(host_name))) return instance_name;
     return host_name;
-}
-
-std::string instance_label(std::string_view instance, std::string_view service) {
-    while (!instance.empty() && instance.back() == '.') instance.remove_suffix(1);
-    while (!service.empty() && service.back() == '.') service.remove_suffix(1);
-    if (service.empty() || instance.size() < service.size() + 2) return {};
-    const std::size_t cut = instance.size() - service.size();
-    if (instance[cut - 1] != '.' || text::to_lower_ascii(instance.substr(cut)) != text::to_lower_ascii(service)) {
-        return {};
-    }
-    return clean_device_name(instance.substr(0, cut - 1));
 }
 
 }  // namespace zemvo::discovery

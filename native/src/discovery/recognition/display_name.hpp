@@ -17,11 +17,5 @@ bool is_generated_host_name(std::string_view name);
 // is then taken. Both are expected cleaned already.
 std::string display_name(const std::string& host_name, const std::string& instance_name);
 
-// The instance's own part of a DNS-SD service instance name, as a device
-// announced it: "Office Printer v2.0" of "Office Printer v2.0._ipp._tcp.local"
-// under the service "_ipp._tcp.local". The instance part may itself hold dots,
-// so it is what stands before the service, not the first dotted piece. Cleaned
-// like every name; empty when `instance` is not under `service`.
-std::string instance_label(std::string_view instance, std::string_view service);
 
 }  // namespace zemvo::discovery

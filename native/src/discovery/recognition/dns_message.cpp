@@ -8,23 +8,22 @@ namespace {
 constexpr std::size_t max_records = 64;
 constexpr std::size_t max_texts = 16;
 constexpr std::size_t max_name = 255;
+constexpr std::size_t max_questions = 16;
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 8));
     out.push_back(static_cast<std::uint8_t>(v & 0xff));
 }
 
-bool put_name(std::vector<std::uint8_t>& out, std::string_view name) {
+bool put_name(std::vector<std::uint8_t>& out, const DnsName& name) {
     std::vector<std::uint8_t> encoded;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        auto end = name.find('.', start);
-        if (end == std::string_view::npos) end = name.size();
-        const std::size_t length = end - start;
-        if (length == 0 || length > 63) return false;
-        encoded.push_back(static_cast<std::uint8_t>(length));
-        encoded.insert(encoded.end(), name.begin() + start, name.begin() + end);
-        start = end + 1;
+    if (name.empty()) return false;
+    for (const auto& label : name) {
+        if (label.empty() || label.size() > 63) return false;
+        encoded.push_back(static_cast<std::uint8_t>(label.size()));
+        encoded.insert(encoded.end(), label.begin(), label.end());
     }
     encoded.push_back(0);
     if (encoded.size() > max_name) return false;
@@ -50,7 +49,7 @@ public:
     }
 
     // A name at the current place; the place moves past its first part.
-    bool name(std::string& out) {
+    bool name(DnsName& out) {
         std::size_t end_of_first = 0;
         if (!name_at(pos_, out, end_of_first)) return false;
         pos_ = end_of_first;
@@ -58,7 +57,7 @@ public:
     }
 
     // A name starting at `at`, for PTR data (which may point anywhere before it).
-    bool name_at(std::size_t at, std::string& out, std::size_t& after) const {
+    bool name_at(std::size_t at, DnsName& out, std::size_t& after) const {
         out.clear();
         std::size_t wire = 1;  // the final zero length
         bool jumped = false;
@@ -86,8 +85,7 @@ public:
             if (bytes_.size() - at - 1 < length) return false;
             wire += length + 1u;
             if (wire > max_name) return false;
-            if (!out.empty()) out += '.';
-            out.append(reinterpret_cast<const char*>(bytes_.data() + at + 1), length);
+            out.emplace_back(reinterpret_cast<const char*>(bytes_.data() + at + 1), length);
             at += 1u + length;
             if (!jumped) limit = at;
         }
@@ -135,6 +133,38 @@ bool read_record(Reader& in, DnsRecord& record) {
 
 }  // namespace
 
+DnsName dns_name(std::string_view dotted) {
+    DnsName out;
+    std::size_t start = 0;
+    while (start <= dotted.size()) {
+        auto end = dotted.find('.', start);
+        if (end == std::string_view::npos) end = dotted.size();
+        out.emplace_back(dotted.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string dotted(const DnsName& name) {
+    std::string out;
+    for (const auto& label : name) {
+        if (!out.empty()) out += '.';
+        out += label;
+    }
+    return out;
+}
+
+bool same_dns_name(const DnsName& a, const DnsName& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size()) return false;
+        for (std::size_t j = 0; j < a[i].size(); ++j) {
+            if (lower(a[i][j]) != lower(b[i][j])) return false;
+        }
+    }
+    return true;
+}
+
 std::vector<std::uint8_t> dns_query(std::uint16_t id, std::span<const DnsQuestion> questions) {
     std::vector<std::uint8_t> body;
     std::uint16_t count = 0;
@@ -165,8 +195,10 @@ std::optional<DnsMessage> read_dns_message(std::span<const std::uint8_t> bytes) 
     }
     message.response = (flags & 0x8000) != 0;
     for (std::uint16_t i = 0; i < questions; ++i) {
-        std::string name;
-        if (!in.name(name) || !in.skip(4)) return std::nullopt;
+        DnsQuestion q;
+        std::uint16_t klass;
+        if (!in.name(q.name) || !in.u16(q.type) || !in.u16(klass)) return std::nullopt;
+        if (message.questions.size() < max_questions) message.questions.push_back(std::move(q));
     }
     const std::size_t total = std::size_t{answers} + authorities + additionals;
     for (std::size_t i = 0; i < total && message.records.size() < max_records; ++i) {

@@ -17,19 +17,33 @@ inline constexpr std::uint16_t dns_type_txt = 16;
 inline constexpr std::uint16_t dns_type_srv = 33;
 inline constexpr std::uint16_t dns_type_any = 255;
 
+// A name as its labels, each as sent (bytes). A DNS-SD instance label may
+// hold dots ("Office Printer v2.0"), so a name read off the wire is never
+// joined and split again.
+using DnsName = std::vector<std::string>;
+
+// The labels of a name written with dots, for names of our own making
+// ("_services._dns-sd._udp.local"); never for names a device sent.
+DnsName dns_name(std::string_view dotted);
+// The name written with dots, for showing only.
+std::string dotted(const DnsName& name);
+// Label by label, ASCII letters in any case (DNS's own comparison).
+bool same_dns_name(const DnsName& a, const DnsName& b);
+
 struct DnsQuestion {
-    std::string name;  // dotted, without the final dot
+    DnsName name;
     std::uint16_t type = dns_type_ptr;
+    bool operator==(const DnsQuestion&) const = default;
 };
 
 // A standard query (no recursion wanted) holding `questions`, class IN each.
-// Names whose labels are empty or longer than 63 bytes are left out.
+// Names with an empty label or one longer than 63 bytes are left out.
 std::vector<std::uint8_t> dns_query(std::uint16_t id, std::span<const DnsQuestion> questions);
 
 struct DnsRecord {
-    std::string name;  // dotted, labels as sent (bytes), without the final dot
+    DnsName name;
     std::uint16_t type = 0;
-    std::string target;             // PTR: the name pointed to
+    DnsName target;                 // PTR: the name pointed to
     std::vector<std::string> text;  // TXT: the character strings
     std::uint32_t address = 0;      // A: the IPv4 address, host order
 };
@@ -37,12 +51,13 @@ struct DnsRecord {
 struct DnsMessage {
     std::uint16_t id = 0;
     bool response = false;
-    std::vector<DnsRecord> records;  // answers, authorities and additionals alike
+    std::vector<DnsQuestion> questions;  // as the message repeats them
+    std::vector<DnsRecord> records;      // answers, authorities and additionals alike
 };
 
 // Reads a DNS message. Nothing for a message too short for its header or
 // whose questions cannot be read; a record that cannot be read ends the list
-// (the records before it are kept). Names follow compression pointers only
+// (the records before it are kept); at most 16 questions are kept. Names follow compression pointers only
 // backwards, so a loop cannot form; a name longer than 255 bytes, or a label
 // longer than 63, is unreadable. At most 64 records and 16 TXT strings each.
 std::optional<DnsMessage> read_dns_message(std::span<const std::uint8_t> bytes);

@@ -1,5 +1,7 @@
 #include "discovery/recognition/netbios.hpp"
 
+#include <algorithm>
+
 namespace zemvo::discovery {
 namespace {
 
@@ -26,18 +28,19 @@ std::vector<std::uint8_t> netbios_status_query(std::uint16_t id) {
 
 std::optional<NetbiosStatus> read_netbios_status(std::span<const std::uint8_t> b, std::uint16_t id) {
     if (b.size() < 12 || u16(b, 0) != id || (b[2] & 0x80) == 0 || u16(b, 6) == 0) return std::nullopt;
-    // The answer's name: labels, or a pointer back to the question's.
+    // The answer is about the name asked, "*": written out again, or as a
+    // pointer back to the question's copy at offset 12.
     std::size_t at = 12;
-    while (true) {
-        if (at >= b.size()) return std::nullopt;
-        const std::uint8_t length = b[at];
-        if ((length & 0xC0) == 0xC0) {
-            at += 2;
-            break;
+    if (b.size() >= at + 2 && b[at] == 0xC0 && b[at + 1] == 12) {
+        at += 2;
+    } else {
+        const auto asked = netbios_status_query(id);
+        constexpr std::size_t name_length = 34;  // length byte, 32 letters, the root
+        if (b.size() < at + name_length ||
+            !std::equal(asked.begin() + 12, asked.begin() + 12 + name_length, b.begin() + at)) {
+            return std::nullopt;
         }
-        if (length & 0xC0) return std::nullopt;
-        at += 1u + length;
-        if (length == 0) break;
+        at += name_length;
     }
     if (b.size() < at + 10 || u16(b, at) != type_nbstat) return std::nullopt;
     const std::size_t data_length = u16(b, at + 8);

@@ -20,8 +20,9 @@ struct NetbiosStatus {
     bool file_server = false;  // a <20> entry is registered
 };
 
-// Reads a node status answer with the transaction `id`. Nothing for any other
-// message: another id, not an answer, not a status record, or cut short.
+// Reads a node status answer with the transaction `id` about the name asked
+// ("*"). Nothing for any other message: another id, another name, not an
+// answer, not a status record, or cut short.
 std::optional<NetbiosStatus> read_netbios_status(std::span<const std::uint8_t> bytes, std::uint16_t id);
 
 }  // namespace zemvo::discovery

@@ -1,13 +1,20 @@
 #pragma once
-// What a scan learns from each device beyond its addresses: the questions of
-// asking.hpp started the moment a device is known, beside its reverse lookup,
-// and all ended by the same name window.
+// What a scan learns from each device beyond its addresses: one book of the
+// questions asked about each address (its reverse lookup, mDNS, NetBIOS, open
+// ports and its own web page), started the moment the device becomes known
+// (its echo came back, its neighbour row was read), so that they run while
+// the scan is still sweeping, and collected in the scan's own order at its
+// end. The reverse lookup is a blocking call and gets a thread of its own
+// the moment it is asked; the others are Asio sockets of their own and need
+// no thread at all.
 #include "discovery/fan_out.hpp"
+#include "discovery/host_name.hpp"
 #include "discovery/recognition/asking.hpp"
 
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,26 +22,33 @@
 
 namespace zemvo::discovery {
 
+// The ports whose web page is read, in this order, the first that answers.
+inline constexpr std::array<std::uint16_t, 2> web_ports{80, 8080};
+
 // How many connection checks one scan keeps in flight.
 inline constexpr std::size_t connects_in_flight = 128;
 
 struct Recognition {
+    std::string reverse_name;  // empty when the lookup failed or ran out of its name_wait
     MdnsFacts mdns;
     std::optional<NetbiosStatus> netbios;
     std::vector<std::uint16_t> services;
+    std::optional<WebPage> web;  // asked when port 80 or 8080 is open
 };
 
 class Recognizer {
 public:
     // `local_ip` is the interface multicast questions leave through; `prefix`
     // ("192.0.2.") the subnet whose devices are read. `window` bounds each
-    // device's questions from their start.
-    Recognizer(asio::any_io_executor ex, std::string local_ip, std::string prefix,
-               std::chrono::steady_clock::duration window);
+    // device's questions from their start; the reverse lookup, run by
+    // `start_blocking` with `resolve`, has its own name_wait from the moment
+    // its call begins (see lookup_host_name).
+    Recognizer(asio::any_io_executor ex, BlockingStarter start_blocking, std::string local_ip, std::string prefix,
+               std::chrono::steady_clock::duration window, NameResolver resolve = reverse_name);
 
     // The one SSDP search of the scan.
     void start_search();
-    // Starts the questions to `address` unless started already. Any thread.
+    // Starts the questions about `address` unless started already. Any thread.
     void start(const std::string& address);
 
     // Each address's answers once its questions have ended (starting them if
@@ -51,6 +65,8 @@ private:
     std::shared_ptr<Slot> slot_for(const std::string& address);
 
     asio::any_io_executor ex_;
+    BlockingStarter start_blocking_;
+    NameResolver resolve_;
     std::string local_ip_, prefix_;
     std::chrono::steady_clock::duration window_;
     std::shared_ptr<Limiter> limiter_;

@@ -1,4 +1,6 @@
-#include "discovery/name_book.hpp"
+// The book of a scan's questions about each address, on loopback addresses
+// only (nothing answers there but the lookups' own stand-in resolver).
+#include "discovery/recognition/recognizer.hpp"
 
 #include "support/run_task.hpp"
 
@@ -14,7 +16,7 @@ namespace {
 
 using zemvo::test_support::run_task;
 
-TEST(NameBook, LooksEachAddressUpOnceWhenFirstKnownAndCollectsInAnyOrder) {
+TEST(Recognizer, LooksEachAddressUpOnceWhenFirstKnownAndCollectsInAnyOrder) {
     Runtime rt(2, 4);
     std::mutex m;
     std::map<std::string, int> asked;
@@ -25,32 +27,32 @@ TEST(NameBook, LooksEachAddressUpOnceWhenFirstKnownAndCollectsInAnyOrder) {
             const std::scoped_lock lock(m);
             ++asked[address];
         }
-        if (address == "192.0.2.1") early_done.set_value();
-        if (address == "192.0.2.66") throw std::runtime_error("resolver failed");
-        return address == "192.0.2.64" ? address : "host-" + address.substr(8);
+        if (address == "127.0.0.1") early_done.set_value();
+        if (address == "127.0.0.66") throw std::runtime_error("resolver failed");
+        return address == "127.0.0.64" ? address : "host-" + address.substr(10);
     };
-    NameBook book(rt.executor(), rt.blocking_executor(), resolve);
-    book.start("192.0.2.1");
+    Recognizer book(rt.executor(), on_pool(rt.blocking_executor()), "", "127.0.0.", std::chrono::seconds(2), resolve);
+    book.start("127.0.0.1");
     // Started before anyone collects: the resolver runs on its own.
     ASSERT_EQ(early.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    book.start("192.0.2.1");
-    book.start("192.0.2.2");
+    book.start("127.0.0.1");
+    book.start("127.0.0.2");
 
     auto collect_all = [&]() -> asio::awaitable<std::vector<std::string>> {
         std::vector<std::string> names;
-        for (const char* a : {"192.0.2.2", "192.0.2.1", "192.0.2.64", "192.0.2.66", "192.0.2.7", "not an address"}) {
-            names.push_back(co_await book.collect(a));
+        for (const char* a : {"127.0.0.2", "127.0.0.1", "127.0.0.64", "127.0.0.66", "127.0.0.7", "not an address"}) {
+            names.push_back((co_await book.collect(a)).reverse_name);
         }
         co_return names;
     };
     EXPECT_EQ(run_task(rt, collect_all()),
-              (std::vector<std::string>{"host-2", "host-1", "192.0.2.64", "", "host-7", ""}));
+              (std::vector<std::string>{"host-2", "host-1", "127.0.0.64", "", "host-7", ""}));
     const std::scoped_lock lock(m);
     EXPECT_EQ(asked, (std::map<std::string, int>{
-                         {"192.0.2.1", 1}, {"192.0.2.2", 1}, {"192.0.2.64", 1}, {"192.0.2.66", 1}, {"192.0.2.7", 1}}));
+                         {"127.0.0.1", 1}, {"127.0.0.2", 1}, {"127.0.0.64", 1}, {"127.0.0.66", 1}, {"127.0.0.7", 1}}));
 }
 
-TEST(NameBook, StartsEveryLookupAtOnceSoThatEverySlowNameWithinTheWindowCounts) {
+TEST(Recognizer, StartsEveryLookupAtOnceSoThatEverySlowNameWithinTheWindowCounts) {
     // 143 devices whose names each take 1.2 s or 1.6 s, more than the
     // blocking pool has threads: each lookup still begins when it is asked
     // for, and so ends inside its two seconds.
@@ -59,13 +61,13 @@ TEST(NameBook, StartsEveryLookupAtOnceSoThatEverySlowNameWithinTheWindowCounts) 
         std::this_thread::sleep_for(std::chrono::milliseconds(address.back() % 2 ? 1200 : 1600));
         return "dev-" + address;
     };
-    NameBook book(rt.executor(), on_call_threads(rt.call_threads()), slow);
+    Recognizer book(rt.executor(), on_call_threads(rt.call_threads()), "", "127.0.0.", name_wait, slow);
     std::vector<std::string> addresses;
-    for (int i = 1; i <= 143; ++i) addresses.push_back("10.0.0." + std::to_string(i));
+    for (int i = 1; i <= 143; ++i) addresses.push_back("127.0.1." + std::to_string(i));
     for (const auto& a : addresses) book.start(a);
     auto collect_all = [&]() -> asio::awaitable<std::size_t> {
         std::size_t named = 0;
-        for (const auto& a : addresses) named += (co_await book.collect(a)) == "dev-" + a ? 1 : 0;
+        for (const auto& a : addresses) named += (co_await book.collect(a)).reverse_name == "dev-" + a ? 1 : 0;
         co_return named;
     };
     EXPECT_EQ(run_task(rt, collect_all()), 143u);
