@@ -100,7 +100,7 @@ struct Canned {
     std::vector<std::string> asked;
 
     FetchPath fetch() {
-        return [this](std::string_view path) -> HttpResult<std::string> {
+        return [this](std::string_view path) -> platform::HttpResult<std::string> {
             asked.emplace_back(path);
             const auto it = bodies.find(path);
             if (it == bodies.end()) return std::unexpected("HTTP status 404");
