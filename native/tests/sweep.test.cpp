@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <asio/co_spawn.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
@@ -107,6 +109,11 @@ protected:
     std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
 
     void SetUp() override {
+        // The probes also knock on TCP ports of the addresses they are given;
+        // in a network namespace of this process's own, with nothing in it,
+        // those attempts fail at once and never leave the machine. Each test
+        // runs as a process of its own, so the namespace ends with it.
+        if (::unshare(CLONE_NEWNET) != 0) GTEST_SKIP() << "cannot make a network namespace (needs root)";
         platform::allow_echo_paths({});
         fs::create_directories(dir);
         std::ofstream script(dir / "ping");

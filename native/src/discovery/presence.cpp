@@ -17,7 +17,7 @@ bool names_no_device(std::string_view address) {
 bool probe_resolved(std::optional<platform::NeighbourState> before, std::optional<platform::NeighbourState> after) {
     using enum platform::NeighbourState;
     if (!after) return false;
-    if (*after == reachable) return !before || *before != reachable;
+    if (*after == reachable) return true;
     return *after == unknown && !before;
 }
 

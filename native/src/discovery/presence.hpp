@@ -27,10 +27,14 @@ struct Evidence {
 // limited broadcast, and the network and broadcast addresses of a /24.
 bool names_no_device(std::string_view address);
 
-// The device answered our own probe's ARP question: its row was brought to
-// REACHABLE while the probes ran. A row that was REACHABLE already, or
-// STALE before and after, is the table's memory, not an answer; a row that
-// appeared with no state word (`arp -a`) was resolved by the probe.
+// The neighbour table vouches for the device: its row is REACHABLE after the
+// probes, whether they brought it there or the kernel confirmed it within
+// its last reachable time (half a minute on a default system) and it has
+// not lapsed since. A row STALE (or DELAY, PROBE) after the probes is the
+// table's memory, not an answer; a row that appeared with no state word
+// (`arp -a`) was resolved by the probe. Without privilege a REACHABLE row
+// cannot be asked again, and a device that drops echo and TCP alike would
+// otherwise read as gone whenever an earlier call had just confirmed it.
 bool probe_resolved(std::optional<platform::NeighbourState> before, std::optional<platform::NeighbourState> after);
 
 // Present: an echo reply, an ARP answer to our own probe or request, or a TCP

@@ -114,8 +114,8 @@ asio::awaitable<Answer> scan_network(BlockingStarter start) {
     const std::function<void(const std::string&)> ask_about = [&told](const std::string& address) {
         told.start(address);
     };
-    // The table as it stood before any probe: a row the probes did not
-    // bring to REACHABLE is the table's memory, not an answer.
+    // The table as it stood before any probe: a row that is not REACHABLE
+    // once the probes are done is the table's memory, not an answer.
     const auto context = co_await presence_context();
     const Probe probe = [&ask_about, context](std::string address) -> asio::awaitable<bool> {
         const bool answered = co_await probe_presence(context, address);

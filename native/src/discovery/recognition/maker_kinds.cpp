@@ -40,7 +40,7 @@ constexpr MakerKind makers[] = {
     {"nest labs", "heating"},
     {"ecobee", "heating"},
     {"tado", "heating"},
-    {"viessmann elektronik", "heating"},
+    {"viessmann", "heating"},
     {"vaillant", "heating"},
 };
 
