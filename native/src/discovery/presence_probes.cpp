@@ -1,4 +1,5 @@
 #include "discovery/presence_probes.hpp"
+#include "platform/neighbour_request.hpp"
 
 #include "discovery/fan_out.hpp"
 #include "discovery/local_address.hpp"

@@ -1,9 +1,6 @@
 #pragma once
 // The system's sockets, as far as discovery needs them without sending
 // anything: this computer's own address and the names of others.
-#include <asio/any_io_executor.hpp>
-#include <asio/awaitable.hpp>
-
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -46,15 +43,6 @@ struct NeighbourEntry {
 // tool's translated words); nothing where the console tool is read instead.
 // Rows that never resolved to a hardware address are left out.
 std::optional<std::vector<NeighbourEntry>> read_neighbour_table();
-
-// Asks the device at the IPv4 address `address` (dotted decimal, checked) for
-// its hardware address with a request of this computer's own, flushing what
-// the table held (Windows: ResolveIpNetEntry2), waiting at most `wait`. True
-// when the device answered, false when it did not; nothing where the platform
-// cannot ask without privilege (Linux: the table's states, which the probes'
-// own traffic moves, are read instead).
-asio::awaitable<std::optional<bool>> ask_neighbour(asio::any_io_executor ex, std::string address,
-                                                   std::chrono::milliseconds wait);
 
 // One IPv4 default route with a gateway, and the metric that ranks it (on
 // Windows the route's metric plus its interface's).

@@ -1,4 +1,5 @@
 #include "platform/network.hpp"
+#include "platform/neighbour_request.hpp"
 
 #include "platform/posix/unique_fd.hpp"
 

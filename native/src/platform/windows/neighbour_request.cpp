@@ -4,6 +4,7 @@
 // device), so it runs on a thread of its own and the caller waits no longer
 // than its `wait`; a late answer is dropped.
 #include "platform/network.hpp"
+#include "platform/neighbour_request.hpp"
 
 #include "platform/windows/network_rows.hpp"
 
