@@ -63,7 +63,10 @@ Json addresses(const std::vector<int>& list) {
 
 // Who plays what on the hostile device's side of the network.
 constexpr int hostile = 3;
-constexpr int bad_sum = 30, victim = 31, flooder = 32;
+// Addresses no device of the layout holds: two holders of one address (the
+// layout's pc is .30) would each answer for it, as whichever ARP reply came
+// first and was kept for the rest of the suite.
+constexpr int bad_sum = 250, victim = 31, flooder = 32;
 constexpr int escape_name = 41, address_name = 43, long_name = 44;
 // The honest devices of tests/netns/layout.sh that answer echoes, and this computer.
 const std::vector<int> honest{1, 2, 5, 10, 17, 23, 64, 100, 150, 200, 254};
@@ -204,9 +207,12 @@ TEST_P(HostileNetwork, ForgedEchoRepliesForAbsentAddressesAreNotBelieved) {
 
 TEST_P(HostileNetwork, AReplyWithABadChecksumIsNoReply) {
     start_device(Json{{"bad_sum", ip(bad_sum)}});
+    // Its kernel answers ARP for it, and that answer alone makes it present;
+    // its replies, each with a checksum that does not add up, are no echoes.
     EXPECT_EQ(invoke("ping_hosts", Json{{"ips", addresses({bad_sum, hostile})}}),
-              Json::parse(R"([["192.0.2.30",false],["192.0.2.3",true]])"));
-    EXPECT_EQ(invoke("ping_device", Json{{"ip", ip(bad_sum)}})["received"], 0);
+              Json::array({Json::array({ip(bad_sum), true}), Json::array({ip(hostile), true})}));
+    const Json report = invoke("ping_device", Json{{"ip", ip(bad_sum)}});
+    EXPECT_EQ(report["received"], 0) << report;
 }
 
 TEST_P(HostileNetwork, ForgedUnreachableAndTimeExceededDoNotSilenceALiveDevice) {
@@ -360,6 +366,10 @@ TEST_P(HostileNetwork, SsdpAnswersDescribeOnlyTheirSenderAndEndlessDescriptionsA
     for (int i = 0; i < 100 && test_net::read_whole_file(log).find("ready") == std::string::npos; ++i) {
         std::this_thread::sleep_for(50ms);
     }
+    // A listener that never came up would see no fetch whatever the scan did.
+    const bool listens = test_net::read_whole_file(log).find("ready") != std::string::npos;
+    if (!listens) ::kill(std::stoi(listener.out), SIGKILL);
+    ASSERT_TRUE(listens) << test_net::read_whole_file(log);
     // The hostile device answers each search first "from" the tv with
     // locations where nothing listens, then from itself with locations at
     // loopback, outside the subnet, at the scanner and at the tv; then with

@@ -393,13 +393,14 @@ std::function<void(tcp::socket&)> serving(std::string text, std::chrono::millise
 TEST(Asking, ADescriptionEndsAtItsLengthThoughTheConnectionStaysOpenAndATrickleIsCut) {
     const std::string xml = "<root><device><friendlyName>Kept Open</friendlyName></device></root>";
     FakeTcp by_length(serving("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml));
-    const std::string half = xml.substr(0, 20);
-    FakeTcp chunked(serving("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::to_string(half.size()) +
-                            "\r\n" + half + "\r\n" + [&] {
-                                char size[16];
-                                std::snprintf(size, sizeof size, "%zx", xml.size() - half.size());
-                                return std::string(size);
-                            }() + "\r\n" + xml.substr(20) + "\r\n0\r\n\r\n"));
+    // Chunk sizes are hexadecimal: a first chunk of 20 bytes is "14".
+    auto chunk = [](std::string_view part) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx", part.size());
+        return std::string(size) + "\r\n" + std::string(part) + "\r\n";
+    };
+    FakeTcp chunked(serving("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk(xml.substr(0, 20)) +
+                            chunk(xml.substr(20)) + "0\r\n\r\n"));
     FakeTcp over_cap(serving("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(description_limit + 1) +
                              "\r\n\r\n" + xml));
     FakeTcp trickle(serving("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml,

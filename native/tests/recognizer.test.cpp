@@ -29,7 +29,7 @@ TEST(Recognizer, LooksEachAddressUpOnceWhenFirstKnownAndCollectsInAnyOrder) {
         }
         if (address == "127.0.0.1") early_done.set_value();
         if (address == "127.0.0.66") throw std::runtime_error("resolver failed");
-        return address == "127.0.0.64" ? address : "host-" + address.substr(10);
+        return address == "127.0.0.64" ? address : "host-" + address.substr(address.rfind('.') + 1);
     };
     Recognizer book(rt.executor(), on_pool(rt.blocking_executor()), "", "127.0.0.", std::chrono::seconds(2), resolve);
     book.start("127.0.0.1");

@@ -263,9 +263,12 @@ class Device:
             frame = b"\xff" * 6 + fake + struct.pack("!H", ETH_P_ARP) + arp
             self.tap.send(frame)
 
-    def serve_names(self):
+    def name_socket(self):
         dns = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         dns.bind((self.own, 53))
+        return dns
+
+    def serve_names(self, dns):
         delay = self.c.get("name_delay", 1.2)
         due = []  # (time, response, peer) in arrival order, so in time order too
         ready = threading.Condition()
@@ -338,11 +341,15 @@ DESCRIPTION = (
     "<manufacturer>Nobody</manufacturer><modelName>Open %s</modelName></device></root>")
 
 
-def serve_description(address, behaviour):
+def description_listener(address):
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     s.bind((address, 8081))
     s.listen(16)
+    return s
+
+
+def serve_description(s, address, behaviour):
     held = []
 
     def serve(conn):
@@ -378,8 +385,12 @@ def main():
     with open(sys.argv[1]) as f:
         device = Device(json.load(f))
     device.plant_rows()
+    # Every socket listens before "ready" is printed: a scan started at once
+    # must find each server there, whatever the threads get to run first.
     for address, behaviour in device.c.get("descriptions", {}).items():
-        threading.Thread(target=serve_description, args=(address, behaviour), daemon=True).start()
+        threading.Thread(target=serve_description, args=(description_listener(address), address, behaviour),
+                         daemon=True).start()
+    dns = device.name_socket()
     if device.c.get("mdns_forge"):
         # Members of the mDNS group, as every responder is, so that its
         # questions reach this port of the bridge.
@@ -392,7 +403,7 @@ def main():
         group.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP,
                          socket.inet_aton("239.255.255.250") + socket.inet_aton(device.own))
         device.keep = getattr(device, "keep", []) + [group]
-    threading.Thread(target=device.serve_names, daemon=True).start()
+    threading.Thread(target=device.serve_names, args=(dns,), daemon=True).start()
     print("ready", flush=True)
     device.listen()
     return 0
