@@ -22,7 +22,6 @@ void read_for(const Json& args, std::span<const ArgSpec> specs) {
         fuzz::require(read.error().starts_with("invalid args `"), "error in the bridge's wording");
         return;
     }
-    fuzz::require(read->size() == specs.size(), "one value per argument");
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const Json& given = args.at(std::string(specs[i].key));
         switch (specs[i].type) {

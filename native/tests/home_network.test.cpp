@@ -220,12 +220,11 @@ TEST_P(HomeNetwork, PingDeviceReportsCountsAndTimes) {
             EXPECT_GE(report["min"].get<double>(), 700.0) << r.out;
         }
     }
-    // Present without a single echo reply: ok, with nothing counted or timed.
-    const std::string present_silent = R"({"avg":null,"max":null,"min":null,"ok":true,"received":0,"sent":4})"
-                                       "\n";
-    EXPECT_EQ(silent.get().out, present_silent);
+    // The dialog's ping reports echoes: a device that drops or rejects them
+    // gets the same "no reply" as one that is away.
+    EXPECT_EQ(silent.get().out, no_reply);
     EXPECT_EQ(absent.get().out, no_reply);
-    EXPECT_EQ(rejecting.get().out, present_silent);
+    EXPECT_EQ(rejecting.get().out, no_reply);
     EXPECT_EQ(refused.get().out, R"({"error":"That is not a valid IPv4 address.","ok":false})"
                                  "\n");
 }
@@ -303,7 +302,7 @@ TEST_P(HomeNetworkStaleRows, ADeviceAnsweringOnlyArpIsPresentWhenOurProbeAskedFo
     run_command(in_ns("sensor") + "nft delete table inet hide");
     EXPECT_EQ(ping.out, R"([["192.0.2.64",true]])"
                         "\n");
-    EXPECT_EQ(report.out, R"({"avg":null,"max":null,"min":null,"ok":true,"received":0,"sent":4})"
+    EXPECT_EQ(report.out, R"({"avg":null,"max":null,"min":null,"ok":false,"received":0,"sent":4})"
                           "\n");
 }
 

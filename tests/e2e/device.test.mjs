@@ -61,7 +61,7 @@ test('the content: rows, lists, note, port label, buttons; focus in Username', a
       online: [...box.querySelectorAll('#fOn option')].map((o) => [o.value, o.textContent]),
       port: document.getElementById('f-port').placeholder,
       notes: document.getElementById('f-notes').value,
-      order: [...box.children].map((e) => e.id || e.querySelector('[id]')?.id || e.tagName),
+      order: [...box.children].map((e) => (e.tagName === 'H2' ? 'H2' : e.id || e.querySelector('[id]')?.id || e.tagName)),
       buttons: [...box.querySelectorAll('.btns button')].map((b) => [b.id, b.textContent, b.title, b.className, !!b.querySelector('svg')]),
       result: document.getElementById('pingRes').hidden,
     };

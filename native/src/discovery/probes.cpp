@@ -81,31 +81,16 @@ asio::awaitable<PingOutput> four_echoes(std::string ip) {
     co_return parse_ping_output(co_await run_console_tool(platform::ping_four_call(ip)));
 }
 
-// TCP beside the four echoes, as the sweep asks it, with the echoes' own
-// one-second wait.
-asio::awaitable<bool> tcp_beside_echoes(std::string ip, bool wanted) {
-    using namespace std::chrono_literals;
-    if (!wanted) co_return false;
-    co_return co_await tcp_answers(std::move(ip), common_ports, 1000ms);
-}
-
 }  // namespace
 
 asio::awaitable<Json> ping_device(std::string ip) {
-    using namespace asio::experimental::awaitable_operators;
     if (!text::is_ipv4(ip)) co_return Json{{"error", invalid_ipv4_text}, {"ok", false}};
     // Nothing is sent to a group or broadcast address: its answers, from any
     // number of devices, would say nothing about one.
     if (names_no_device(ip)) co_return ping_report(PingOutput{});
-    const auto context = co_await presence_context();
-    const bool tcp_wanted = context->before.contains(ip) || !ip.starts_with(context->local_prefix);
-    const auto [echoes, tcp] = co_await (four_echoes(ip) && tcp_beside_echoes(ip, tcp_wanted));
-    Evidence evidence;
-    evidence.echo = echoes.received > 0;
-    evidence.tcp = tcp;
-    SweepResult verdict{{ip, is_present(ip, evidence)}};
-    co_await settle_presence(verdict, *context, row_states(co_await read_neighbours("")));
-    co_return ping_report(echoes, verdict.front().second);
+    // The dialog's ping is about echoes: a device that is present but ignores
+    // them is told as "No reply … set to ignore pings", which is what it does.
+    co_return ping_report(co_await four_echoes(ip));
 }
 
 }  // namespace zemvo::discovery
