@@ -36,7 +36,7 @@ const roles = () =>
 test('each stored theme shows from the first frame with its colour roles', async () => {
   const cases = [
     [null, null, { '--bg-0': '#04070d', '--accent': '#2dd4bf', '--accent-2': '#8b5cf6', '--radius': '6px', '--green': '#3ddc84', '--text-hi': '#f1f4fb' }, null],
-    ['light', 'light', { '--bg-0': '#eef0fa', '--accent': '#0d9488', '--accent-2': '#7c3aed', '--radius': '6px', '--green': '#3ddc84', '--text-hi': '#161b33' }, 'light'],
+    ['light', 'light', { '--bg-0': '#eef0fa', '--accent': '#0f766e', '--accent-2': '#7c3aed', '--radius': '6px', '--green': '#3ddc84', '--text-hi': '#161b33' }, 'light'],
     ['neon', 'neon', { '--bg-0': '#03060d', '--accent': '#19d3ff', '--accent-2': '#ff2a6d', '--radius': '3px', '--green': '#2dffb2', '--text-hi': '#d8f6ff' }, 'neon'],
     ['blue', null, { '--bg-0': '#04070d', '--accent': '#2dd4bf', '--accent-2': '#8b5cf6', '--radius': '6px', '--green': '#3ddc84', '--text-hi': '#f1f4fb' }, 'blue'],
   ];
@@ -108,6 +108,8 @@ test('the document and its header are complete and in order', async () => {
       ['bTidy', 'Tidy', 'Arrange the devices under their connections', false, 1],
       ['chk', 'Snap', null, false, 0],
       ['spacer', '', null, false, 0],
+      ['bList', '', 'List of devices (D)', false, 1],
+      ['bHelp', '?', 'Keyboard shortcuts (?)', false, 0],
       ['bSet', '', 'Settings', false, 1],
       ['bUndo', 'Undo', 'Ctrl+Z', false, 1],
       ['bImage', 'Picture', 'Save the map as a picture', false, 1],
@@ -119,7 +121,7 @@ test('the document and its header are complete and in order', async () => {
   );
   assert.equal(header[1].cls, 'pri upd');
   assert.equal(header[2].cls, 'pri');
-  assert.equal(header[12].cls, 'danger');
+  assert.equal(header[14].cls, 'danger');
   assert.equal(await page.getAttribute('.title .tag', 'title'), 'Build 1.0.16');
   assert.equal(await page.isChecked('#snap'), true);
   assert.equal(await page.getAttribute('#file', 'accept'), '.json');

@@ -113,7 +113,7 @@ test('Auto trace into a fresh start: the whole map arranged, the new devices mar
   const seen = await page.$eval('#devSeen', (p) => p.textContent);
   const stamp = (await saved(page)).nodes.find((n) => n.ip === '192.168.1.11').firstSeen;
   const local = await page.evaluate((s) => new Date(s).toLocaleString(undefined, { dateStyle: 'medium', timeStyle: 'short' }), stamp);
-  assert.equal(seen, `First seen ${local}, last seen ${local}`);
+  assert.equal(seen, `First seen ${local}, last seen ${local}. Online since ${local}`);
   await page.click('#dDone');
   assert.deepEqual(await fresh(), found.slice(2));
   // The marks outlive a reload; the next scan's additions replace them.
