@@ -146,6 +146,10 @@ export function bindCards(box) {
     if (isField(e.target) || e.button !== 0) return;
     nodeDown(e, card, n);
   });
+  // Pressing the badge leaves the focus, and so the selection, where it was.
+  box.addEventListener('mousedown', (e) => {
+    if (e.target.closest('.badge')) e.preventDefault();
+  });
   box.addEventListener('click', (e) => {
     if (!e.target.closest('.badge')) return;
     const n = byId(cardOf(e.target)?.dataset.id);
