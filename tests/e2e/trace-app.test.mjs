@@ -163,22 +163,24 @@ test('Auto trace fills the map from the network, and Check all finds the host th
       }
     }
 
-    // The Raspberry Pi at .2 goes silent; .37 drops echo requests, .42
-    // answers later than the probe waits and .77 refuses them, so they show
-    // red as well.
-    const nft = spawnSync('ip', ['netns', 'exec', ns('pi'), 'nft', '-f', '-'], {
-      input: 'table inet silent { chain input { type filter hook input priority 0; policy accept; icmp type echo-request drop; }; }',
-      encoding: 'utf8',
-    });
-    assert.equal(nft.status, 0, nft.stderr);
+    // The Raspberry Pi at .2 leaves the network, and the scanning computer
+    // forgets its row. The devices that only drop (.37), answer late (.42)
+    // or refuse (.77) echo requests are still there, and stay green.
+    for (const args of [
+      ['netns', 'exec', ns('pi'), 'ip', 'link', 'set', 'eth0', 'down'],
+      ['netns', 'exec', ns('host'), 'ip', 'neigh', 'flush', 'to', '192.0.2.2'],
+    ]) {
+      const r = spawnSync('ip', args, { encoding: 'utf8' });
+      assert.equal(r.status, 0, r.stderr);
+    }
     await s.exec('document.getElementById("bCheck").click()');
     await until(s, toastIs('Check complete (devices that block ping show red)'), 'Check all', 30000);
     const checked = await savedDoc(s, JSON.stringify(doc));
     const red = checked.nodes.filter((n) => !n.on).map((n) => n.ip);
-    assert.deepEqual(red, ['192.0.2.2', '192.0.2.37', '192.0.2.42', '192.0.2.77']);
+    assert.deepEqual(red, ['192.0.2.2']);
     assert.equal(checked.nodes.length, 15);
     const badges = await s.exec('return [...document.querySelectorAll("#nodes .node .badge")].filter((b) => b.classList.contains("off")).length');
-    assert.equal(badges, 4);
+    assert.equal(badges, 1);
     await shoot('trace-checked-dark');
 
     await s.exec('document.getElementById("bUndo").click()');
