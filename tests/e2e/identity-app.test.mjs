@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO } from './netns-app.mjs';
+import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO, appEnv, until } from './netns-app.mjs';
 import { dayText } from '../../src/js/network/day.js';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
@@ -33,15 +33,7 @@ before(async () => {
   }
   networkUp = true;
   home = mkdtempSync(path.join(tmpdir(), 'zemvo-identity-'));
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_CONFIG_HOME: path.join(home, 'config'),
-    XDG_DATA_HOME: path.join(home, 'data'),
-    XDG_CACHE_HOME: path.join(home, 'cache'),
-    MESA_SHADER_CACHE_DISABLE: 'true',
-    NO_AT_BRIDGE: '1',
-  };
+  const env = appEnv(process.env, home);
   driver = await startDriverIn(ns('host'), env, home);
 });
 
@@ -51,14 +43,6 @@ after(async () => {
   if (home) rmSync(home, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 });
 });
 
-async function until(s, script, what, ms = 90000) {
-  for (let waited = 0; waited < ms; waited += 200) {
-    const v = await s.exec(script);
-    if (v) return v;
-    await sleep(200);
-  }
-  throw new Error(`gave up waiting for ${what}`);
-}
 
 // Auto trace pressed, and the map as the page stores it once it has changed.
 async function trace(s) {

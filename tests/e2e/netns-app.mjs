@@ -137,3 +137,28 @@ export function standInCalls(dir) {
     .sort()
     .map((f) => readFileSync(path.join(calls, f), 'utf8').replace(/\n$/, '').split('\n'));
 }
+
+// The program's environment in a home folder of the test's own: its XDG
+// folders there, no shader cache, no accessibility bus.
+export function appEnv(base, home) {
+  return {
+    ...base,
+    HOME: home,
+    XDG_CONFIG_HOME: path.join(home, 'config'),
+    XDG_DATA_HOME: path.join(home, 'data'),
+    XDG_CACHE_HOME: path.join(home, 'cache'),
+    MESA_SHADER_CACHE_DISABLE: 'true',
+    NO_AT_BRIDGE: '1',
+  };
+}
+
+// Waits (boundedly) until `script` gives a true value in the page, and gives it.
+export async function until(s, script, what, ms = 90000) {
+  for (let waited = 0; waited < ms; waited += 200) {
+    // A script sent while the page reloads may fail; the next try reaches the new page.
+    const v = await s.exec(script).catch(() => null);
+    if (v) return v;
+    await sleep(200);
+  }
+  throw new Error(`gave up waiting for ${what}`);
+}

@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO } from './netns-app.mjs';
+import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO, appEnv, until } from './netns-app.mjs';
 import { clashesInPage } from './editor-kit.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
@@ -34,16 +34,8 @@ before(async () => {
   // A data folder of the test's own: the program keeps its storage under the XDG folders.
   home = mkdtempSync(path.join(tmpdir(), 'zemvo-trace-'));
   mkdirSync(path.join(home, 'Documents'));
-  const env = {
-    ...process.env,
-    // The pictures go to the Documents folder of this home.
-    HOME: home,
-    XDG_CONFIG_HOME: path.join(home, 'config'),
-    XDG_DATA_HOME: path.join(home, 'data'),
-    XDG_CACHE_HOME: path.join(home, 'cache'),
-    MESA_SHADER_CACHE_DISABLE: 'true',
-    NO_AT_BRIDGE: '1',
-  };
+  // The pictures go to the Documents folder of this home.
+  const env = appEnv(process.env, home);
   driver = await startDriverIn(ns('host'), env, home);
 });
 
@@ -54,14 +46,6 @@ after(async () => {
   if (home) rmSync(home, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 });
 });
 
-async function until(s, script, what, ms = 90000) {
-  for (let waited = 0; waited < ms; waited += 200) {
-    const v = await s.exec(script);
-    if (v) return v;
-    await sleep(200);
-  }
-  throw new Error(`gave up waiting for ${what}`);
-}
 
 const toastIs = (text) => `const t = document.getElementById('toast'); return t.textContent === ${JSON.stringify(text)} && t.textContent`;
 // The map as the page stores it, once it differs from `before` (the text

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { ROOT, BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO } from './netns-app.mjs';
+import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO, appEnv, until } from './netns-app.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
 const STAND_IN = path.join(BUILD, 'zemvo-notice-stand-in');
@@ -57,15 +57,7 @@ before(async () => {
   const bus = await startChild('dbus-daemon', ['--nofork', '--print-address=1', `--config-file=${path.join(ROOT, 'tests', 'notices', 'bus.conf')}`], process.env);
   const busEnv = { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.trim() };
   assert.equal(await startChild(STAND_IN, [record], busEnv), 'ready');
-  const env = {
-    ...busEnv,
-    HOME: home,
-    XDG_CONFIG_HOME: path.join(home, 'config'),
-    XDG_DATA_HOME: path.join(home, 'data'),
-    XDG_CACHE_HOME: path.join(home, 'cache'),
-    MESA_SHADER_CACHE_DISABLE: 'true',
-    NO_AT_BRIDGE: '1',
-  };
+  const env = appEnv(busEnv, home);
   driver = await startDriverIn(ns('host'), env, home);
 });
 
@@ -76,15 +68,6 @@ after(async () => {
   if (home) rmSync(home, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 });
 });
 
-async function until(s, script, what, ms = 90000) {
-  for (let waited = 0; waited < ms; waited += 200) {
-    // A script sent while the page reloads may fail; the next try reaches the new page.
-    const v = await s.exec(script).catch(() => null);
-    if (v) return v;
-    await sleep(200);
-  }
-  throw new Error(`gave up waiting for ${what}`);
-}
 
 const notices = () =>
   existsSync(record)
