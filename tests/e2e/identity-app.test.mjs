@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO, appEnv, until } from './netns-app.mjs';
+import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO, appEnv, until, STORED_NOW } from './netns-app.mjs';
 import { dayText } from '../../src/js/network/day.js';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
@@ -46,11 +46,11 @@ after(async () => {
 
 // Auto trace pressed, and the map as the page stores it once it has changed.
 async function trace(s) {
-  const before = await s.exec('return localStorage.getItem("zemvo")');
+  const before = await s.exec(STORED_NOW);
   await s.exec('document.getElementById("toast").textContent = ""; document.getElementById("bScan").click()');
   await until(s, 'const t = document.getElementById("toast").textContent; return t.startsWith("Scanned ") && t', 'the scan');
   for (let i = 0; i < 150; i++) {
-    const text = await s.exec('return localStorage.getItem("zemvo")');
+    const text = await s.exec(STORED_NOW);
     if (text !== before) return JSON.parse(text);
     await sleep(200);
   }

@@ -162,3 +162,9 @@ export async function until(s, script, what, ms = 90000) {
   }
   throw new Error(`gave up waiting for ${what}`);
 }
+
+// The map as the page has it stored, with any pending (debounced) save
+// written first, as the page does when it is hidden: without that, a save
+// still pending from an earlier edit can land after a read and look like the
+// change being waited for.
+export const STORED_NOW = 'window.dispatchEvent(new Event("pagehide")); return localStorage.getItem("zemvo")';
