@@ -403,7 +403,6 @@ asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
         }
         return all < fetches_per_sender && running < running_per_sender;
     };
-    std::vector<std::uint8_t> buffer(4096);
     // Every answer the search allows (MX, one second) is waited for, and a
     // little more for it to travel, however soon the rest of the scan ends.
     const Deadline heard_all = sooner(deadline, ssdp_wait + ssdp_travel);
@@ -411,23 +410,14 @@ asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
         const auto now = std::chrono::steady_clock::now();
         return now < deadline && (now < heard_all || (listening && listening->load()));
     };
-    while (true) {
-        udp::endpoint from;
-        // In short slices, so that the end of the rest of the scan is seen
-        // at once: the scan's answer waits on it.
-        const auto n = co_await receive_until(socket, buffer, from, sooner(deadline, std::chrono::milliseconds(20)));
-        if (!n) {
-            if (still_listening()) continue;
-            break;
-        }
-        if (!from.address().is_v4()) continue;
+    auto take = [&](std::string_view datagram, const udp::endpoint& from) {
+        if (!from.address().is_v4()) return;
         const std::string sender = from.address().to_v4().to_string();
-        if (!sender.starts_with(prefix)) continue;
-        const auto answer =
-            read_ssdp_answer(std::string_view(reinterpret_cast<const char*>(buffer.data()), *n));
-        if (!answer) continue;
+        if (!sender.starts_with(prefix)) return;
+        const auto answer = read_ssdp_answer(datagram);
+        if (!answer) return;
         const auto where = description_address(answer->location, sender);
-        if (!where || !may_fetch(sender, answer->location)) continue;
+        if (!where || !may_fetch(sender, answer->location)) return;
         std::size_t slot;
         {
             const std::scoped_lock lock(shared->mutex);
@@ -443,6 +433,27 @@ asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
                            shared->fetched[slot].finished = true;
                            if (--shared->pending == 0) done->try_send(asio::error_code{}, 0);
                        });
+    };
+    // What has come in is read every few milliseconds, without waiting on
+    // the socket: so the end of the rest of the scan (which the scan's answer
+    // waits on) is seen at once, and no receive is ever cancelled. Where
+    // receives complete into the buffer as the datagram lands (Windows), a
+    // receive cancelled by a timer at that moment loses the datagram.
+    socket.non_blocking(true, ec);
+    if (ec) co_return none;
+    std::vector<char> buffer(4096);
+    asio::steady_timer tick(ex);
+    while (true) {
+        for (int read = 0; read < 64; ++read) {
+            udp::endpoint from;
+            asio::error_code rec;
+            const std::size_t n = socket.receive_from(asio::buffer(buffer), from, 0, rec);
+            if (rec) break;
+            take(std::string_view(buffer.data(), n), from);
+        }
+        if (!still_listening()) break;
+        tick.expires_after(std::chrono::milliseconds(20));
+        co_await tick.async_wait(tuple_awaitable);
     }
     // Each fetch ends by the deadline; a signal left from an earlier moment
     // when none was pending is passed over.
