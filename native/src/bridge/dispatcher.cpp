@@ -1,6 +1,7 @@
 #include "bridge/dispatcher.hpp"
 
 #include <asio/co_spawn.hpp>
+#include <asio/strand.hpp>
 
 #include <exception>
 #include <memory>
@@ -58,7 +59,12 @@ void Dispatcher::dispatch(std::string_view name, Json args, Responder respond) c
         respond(fail(fault_text(std::current_exception())));
         return;
     }
-    asio::co_spawn(runtime_.executor(), std::move(task),
+    // Each task on a strand of its own: tasks still run side by side, but
+    // within one, a branch that ends and cancels another (a sweep racing the
+    // neighbour watch, a reply racing its timer) never does so while the
+    // other is running on a second worker; asio's cancellation is not safe
+    // across threads, and that race crashed a scan now and then.
+    asio::co_spawn(asio::make_strand(runtime_.executor()), std::move(task),
                    [respond = std::move(respond)](std::exception_ptr e, Answer answer) {
                        respond(e ? fail(fault_text(e)) : std::move(answer));
                    });

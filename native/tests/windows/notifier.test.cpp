@@ -14,6 +14,8 @@ namespace {
 void shown_or_told(const std::expected<void, std::string>& result) {
     if (result) return;
     EXPECT_TRUE(result.error().starts_with("Couldn't show a desktop notification: ")) << result.error();
+    // A failure the system gave no reason for is told in words, never as "Success".
+    EXPECT_FALSE(result.error().ends_with("(os error 0)")) << result.error();
 }
 
 TEST(WindowsNotifier, ABalloonIsShownOrRefusedInWordsAndLongTextIsCutNotRefused) {

@@ -2,28 +2,36 @@
 // for the address and asks again, so its answer is the device's, now. It
 // blocks for as long as the system's ARP retries last (seconds for an absent
 // device), so it runs on a thread of its own and the caller waits no longer
-// than its `wait`; a late answer is dropped.
+// than its `wait`; a late answer is dropped. The thread touches nothing of
+// asio's: it may outlive the scan and its io_context (a short-lived process
+// exits while it still waits on the system), so it answers through a flag
+// that it owns a share of, looked at on a short tick (as echo replies are:
+// Wine's registered waits assert under many at once).
 #include "platform/network.hpp"
 #include "platform/neighbour_request.hpp"
 
 #include "platform/windows/network_rows.hpp"
 
-#include <asio/experimental/awaitable_operators.hpp>
-#include <asio/experimental/concurrent_channel.hpp>
-#include <asio/redirect_error.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <atomic>
 #include <memory>
 #include <system_error>
 #include <thread>
-#include <variant>
 
 namespace zemvo::platform {
 namespace {
 
 using Resolve = DWORD(WINAPI*)(PMIB_IPNET_ROW2, const SOCKADDR_INET*);
-using Reply = asio::experimental::concurrent_channel<void(asio::error_code, bool)>;
+
+constexpr std::chrono::milliseconds answer_poll{10};
+
+// What the asking thread and the waiting side share.
+struct Request {
+    std::atomic<bool> finished{false};
+    std::atomic<bool> answered{false};
+};
 
 // Looked up, not linked: a system (or Wine) without it still starts, and
 // simply cannot ask.
@@ -50,26 +58,25 @@ std::optional<MIB_IPNET_ROW2> request_row(const std::string& address) {
 
 asio::awaitable<std::optional<bool>> ask_neighbour(asio::any_io_executor ex, std::string address,
                                                    std::chrono::milliseconds wait) {
-    using namespace asio::experimental::awaitable_operators;
     const Resolve resolve = resolve_call();
     auto row = request_row(address);
     if (!resolve || !row) co_return std::nullopt;
-    auto reply = std::make_shared<Reply>(ex, 1);
+    auto request = std::make_shared<Request>();
     try {
-        std::thread([resolve, row = *row, reply]() mutable {
-            const bool answered = resolve(&row, nullptr) == NO_ERROR && windows::neighbour_entry(row).has_value();
-            reply->try_send(asio::error_code{}, answered);
+        std::thread([resolve, row = *row, request]() mutable {
+            request->answered = resolve(&row, nullptr) == NO_ERROR && windows::neighbour_entry(row).has_value();
+            request->finished = true;
         }).detach();
     } catch (const std::system_error&) {
         co_return std::nullopt;
     }
-    asio::steady_timer timer(ex);
-    timer.expires_after(wait);
-    asio::error_code ec;
-    auto first = co_await (reply->async_receive(asio::redirect_error(asio::use_awaitable, ec)) ||
-                           timer.async_wait(asio::use_awaitable));
-    if (first.index() != 0 || ec) co_return false;
-    co_return std::get<0>(first);
+    const auto until = std::chrono::steady_clock::now() + wait;
+    asio::steady_timer tick(ex);
+    while (!request->finished && std::chrono::steady_clock::now() < until) {
+        tick.expires_after(answer_poll);
+        co_await tick.async_wait(asio::use_awaitable);
+    }
+    co_return request->finished && request->answered;
 }
 
 }  // namespace zemvo::platform

@@ -105,6 +105,14 @@ void copy_cut(wchar_t* into, std::size_t room, const std::string& text) {
     into[room - 1] = L'\0';
 }
 
+// Shell_NotifyIconW often fails without saying why (no shell is running its
+// notification area); "Success. (os error 0)" would only puzzle the user.
+std::unexpected<std::string> refused(DWORD code) {
+    const std::string why = code == 0 ? std::string("the desktop has no notification area")
+                                      : system_error_text(static_cast<int>(code));
+    return std::unexpected("Couldn't show a desktop notification: " + why);
+}
+
 }  // namespace
 
 std::expected<void, std::string> show_notification(const std::string& title, const std::string& body) {
@@ -117,7 +125,7 @@ std::expected<void, std::string> show_notification(const std::string& title, con
         lock.lock();
         a.ready.wait(lock, [&a] { return a.started; });
     }
-    if (!a.window) return std::unexpected("Couldn't show a desktop notification: " + system_error_text(static_cast<int>(a.start_error)));
+    if (!a.window) return refused(a.start_error);
 
     NOTIFYICONDATAW d = icon_data(a.window);
     d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
@@ -129,14 +137,13 @@ std::expected<void, std::string> show_notification(const std::string& title, con
     copy_cut(d.szInfo, std::size(d.szInfo), body);
     d.dwInfoFlags = NIIF_INFO | NIIF_RESPECT_QUIET_TIME;
     if (!a.icon_shown) {
-        if (!Shell_NotifyIconW(NIM_ADD, &d))
-            return std::unexpected("Couldn't show a desktop notification: " + last_system_error_text());
+        if (!Shell_NotifyIconW(NIM_ADD, &d)) return refused(GetLastError());
         a.icon_shown = true;
         NOTIFYICONDATAW v = icon_data(a.window);
         v.uVersion = NOTIFYICON_VERSION_4;
         Shell_NotifyIconW(NIM_SETVERSION, &v);
     } else if (!Shell_NotifyIconW(NIM_MODIFY, &d)) {
-        return std::unexpected("Couldn't show a desktop notification: " + last_system_error_text());
+        return refused(GetLastError());
     }
     return {};
 }
