@@ -35,6 +35,16 @@ DEVICES=(
   "200 nas     00:11:32:00:02:00  -"
   "254 ap      3c:52:82:00:00:fe  -"
 )
+# Three more that tell what they are only as such devices do (a speaker's
+# UPnP answer, a camera's and an access point's own web pages), for the
+# recognition table (bench/recognition-table.sh). Only with ZEMVO_NETNS_MORE=1,
+# so that the network the tests count stays as it is.
+MORE_DEVICES=(
+  "160 speaker 94:9f:3e:00:01:60  tells-speaker"
+  "170 ipcam   00:e0:4c:00:01:70  tells-ipcam"
+  "250 wap     74:da:88:00:02:50  tells-wap"
+)
+if [[ ${ZEMVO_NETNS_MORE:-} == 1 ]]; then DEVICES+=("${MORE_DEVICES[@]}"); fi
 HOST_OCTET=23
 HOST_MAC=00:1e:06:00:00:23
 SLOW_ECHO_MS=700

@@ -8,6 +8,9 @@ inside the device's own namespace:
                                  on TCP 55000
   responder.py pc ADDRESS        NetBIOS node status on UDP 137; TCP 139, 445
                                  and 3389 accept connections
+  responder.py speaker ADDRESS   SSDP, and its description on TCP 1400
+  responder.py ipcam ADDRESS     its login page on TCP 80; TCP 554 accepts
+  responder.py wap ADDRESS       its login page on TCP 80; TCP 443 accepts
 
 Nothing here leaves the namespace: it only ever answers the sender."""
 import socket
@@ -107,20 +110,15 @@ def printer():
                      sender)
 
 
-def tv():
-    description = (
-        '<?xml version="1.0"?>\n<root xmlns="urn:schemas-upnp-org:device-1-0">'
-        "<specVersion><major>1</major><minor>0</minor></specVersion><device>"
-        "<deviceType>urn:schemas-upnp-org:device:MediaRenderer:1</deviceType>"
-        "<friendlyName>Living Room TV</friendlyName><manufacturer>Vestel</manufacturer>"
-        "<modelName>Smart TV 43FA7000</modelName><UDN>uuid:0b1c7e00-0000-4000-8000-000000000150</UDN>"
-        "</device></root>").encode()
-
+def upnp_device(port, path, description, server, usn):
+    """Answers M-SEARCH as a real UPnP device does, at a random moment within
+    the search's MX second (never at once, so that others may answer first),
+    and serves its description over HTTP/1.0 with its length."""
     def serve(conn):
         conn.settimeout(2)
         try:
             request = conn.recv(4096)
-            if request.startswith(b"GET /dd.xml "):
+            if request.startswith(b"GET " + path.encode() + b" "):
                 conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nContent-Length: %d\r\n\r\n"
                              % len(description) + description)
             else:
@@ -129,21 +127,72 @@ def tv():
             pass
         conn.close()
 
-    listen_tcp(55000, serve)
+    listen_tcp(port, serve)
     s = udp(1900, group="239.255.255.250")
 
     def answer(sender):
         s.sendto(("HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\n"
-                 f"LOCATION: http://{ADDRESS}:55000/dd.xml\r\nSERVER: Linux/5 UPnP/1.0 TV/1\r\n"
-                 "ST: upnp:rootdevice\r\nUSN: uuid:0b1c7e00-0000-4000-8000-000000000150::upnp:rootdevice\r\n\r\n"
-                 ).encode(), sender)
+                 f"LOCATION: http://{ADDRESS}:{port}{path}\r\nSERVER: {server}\r\n"
+                 f"ST: upnp:rootdevice\r\nUSN: {usn}::upnp:rootdevice\r\n\r\n").encode(), sender)
 
     while True:
         msg, sender = s.recvfrom(4096)
         if msg.startswith(b"M-SEARCH "):
-            # As a real device does, at a random moment within the search's
-            # MX second (never at once, so that others may answer first).
             threading.Timer(random.uniform(0.2, 0.9), answer, (sender,)).start()
+
+
+def tv():
+    upnp_device(55000, "/dd.xml", (
+        '<?xml version="1.0"?>\n<root xmlns="urn:schemas-upnp-org:device-1-0">'
+        "<specVersion><major>1</major><minor>0</minor></specVersion><device>"
+        "<deviceType>urn:schemas-upnp-org:device:MediaRenderer:1</deviceType>"
+        "<friendlyName>Living Room TV</friendlyName><manufacturer>Vestel</manufacturer>"
+        "<modelName>Smart TV 43FA7000</modelName><UDN>uuid:0b1c7e00-0000-4000-8000-000000000150</UDN>"
+        "</device></root>").encode(), "Linux/5 UPnP/1.0 TV/1", "uuid:0b1c7e00-0000-4000-8000-000000000150")
+
+
+def speaker():
+    # A multi-room speaker: its app names it after its address and room, and
+    # its description says only that it plays zones.
+    upnp_device(1400, "/xml/device_description.xml", (
+        '<?xml version="1.0" encoding="utf-8" ?>\n<root xmlns="urn:schemas-upnp-org:device-1-0">'
+        "<specVersion><major>1</major><minor>0</minor></specVersion><device>"
+        "<deviceType>urn:schemas-upnp-org:device:ZonePlayer:1</deviceType>"
+        f"<friendlyName>{ADDRESS} - Sonos One</friendlyName><manufacturer>Sonos, Inc.</manufacturer>"
+        "<modelNumber>S18</modelNumber><modelName>Sonos One</modelName>"
+        "<UDN>uuid:RINCON_949F3E000160001400</UDN></device></root>").encode(),
+        "Linux UPnP/1.0 Sonos/70.3-35220 (ZPS13)", "uuid:RINCON_949F3E000160001400")
+
+
+def web_device(server, page, ports=()):
+    """A device whose only word is its own web page on port 80."""
+    def serve(conn):
+        conn.settimeout(2)
+        try:
+            conn.recv(4096)
+            conn.sendall(b"HTTP/1.1 200 OK\r\nServer: %s\r\nContent-Type: text/html\r\n"
+                         b"Content-Length: %d\r\nConnection: close\r\n\r\n" % (server, len(page)) + page)
+        except OSError:
+            pass
+        conn.close()
+
+    listen_tcp(80, serve)
+    for port in ports:
+        listen_tcp(port)
+    threading.Event().wait()
+
+
+def ipcam():
+    # A low-cost Wi-Fi camera on a generic chip: its login page and RTSP.
+    web_device(b"thttpd/2.25b 29dec2003",
+               b"<html><head><meta charset=\"utf-8\"><title>Network Camera</title></head>"
+               b"<body><form action=\"/login.cgi\"></form></body></html>", ports=(554,))
+
+
+def wap():
+    # A ceiling access point of a maker of many kinds of network gear.
+    web_device(b"lighttpd", b"<!DOCTYPE html><html><head><title>EAP225</title></head><body></body></html>",
+               ports=(443,))
 
 
 def pc():
@@ -161,4 +210,4 @@ def pc():
                  struct.pack(">HHIH", 0x21, 1, 0, len(table)) + table, sender)
 
 
-{"printer": printer, "tv": tv, "pc": pc}[ROLE]()
+{"printer": printer, "tv": tv, "pc": pc, "speaker": speaker, "ipcam": ipcam, "wap": wap}[ROLE]()
