@@ -14,8 +14,10 @@ import { DRIVER } from './webdriver.mjs';
 const NETNS = path.join(ROOT, 'tests', 'netns');
 
 // Brings the network up; answers a reason to skip when namespaces cannot be made here.
-export function netnsUp(id, slowEcho) {
-  const r = spawnSync(path.join(NETNS, 'up'), [id, slowEcho], { encoding: 'utf8' });
+// `more`: with the speaker, camera and access point of ZEMVO_NETNS_MORE.
+export function netnsUp(id, slowEcho, { more = false } = {}) {
+  const env = { ...process.env, ZEMVO_NETNS_MORE: more ? '1' : '' };
+  const r = spawnSync(path.join(NETNS, 'up'), [id, slowEcho], { encoding: 'utf8', env });
   if (r.status === 77) return `network namespaces cannot be created here: ${r.stderr.trim()}`;
   if (r.status !== 0) throw new Error(`tests/netns/up failed (${r.status}): ${r.stderr}`);
   return null;
