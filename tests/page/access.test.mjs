@@ -2,7 +2,7 @@
 // list of devices' columns, sorting and filter.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cardName, linksText, nearestTowards } from '../../src/js/map/spoken.js';
+import { cardName, linksTexts, nearestTowards } from '../../src/js/map/spoken.js';
 import { rowOf, sortRows, filterRows, makerOf, countText } from '../../src/js/dialogs/list-rows.js';
 
 const dev = (id, type, extra = {}) => ({ id, type, name: id, ip: '', on: false, parent: null, conn: 'auto', det: '', ...extra });
@@ -35,11 +35,14 @@ test('a card tells what it is connected to and what connects through it', () => 
     Phone: 'connected to AP by Wi-Fi',
     TV: 'connected to Router by Wi-Fi',
   };
-  for (const [id, text] of Object.entries(want)) assert.equal(linksText(nodes.find((n) => n.id === id), nodes), text, id);
+  const texts = linksTexts(nodes);
+  for (const [id, text] of Object.entries(want)) assert.equal(texts.get(nodes.find((n) => n.id === id)), text, id);
+  assert.equal(texts.size, nodes.length);
   // A map with no router: a lone device says so.
-  assert.equal(linksText(dev('PC', 'pc'), [dev('PC', 'pc')]), 'not connected');
+  const pc = dev('PC', 'pc');
+  assert.equal(linksTexts([pc]).get(pc), 'not connected');
   const lone = [dev('Sw', 'switch'), dev('PC', 'pc', { parent: 'Sw' })];
-  assert.equal(linksText(lone[0], lone), 'not connected; PC connects through it');
+  assert.equal(linksTexts(lone).get(lone[0]), 'not connected; PC connects through it');
 });
 
 test('the arrow keys go to the nearest card that way, off-line counting double', () => {

@@ -6,21 +6,23 @@ import { esc } from '../base/esc.js';
 import { drawLinks, measureCards, cardSizeKnown } from './links.js';
 import { arrangeChildren } from './arrange.js';
 import { isFresh } from './fresh.js';
-import { nameCards, labelCard } from './card-labels.js';
+import { nameCards, labelCard, cardAria } from './card-labels.js';
 
 
 export const badgeIcon = (on) => svgi(on ? 'check' : 'cross', 'u');
 
 // One card's markup; every text from the document goes through esc.
 export function cardHtml(n, selected = false) {
-  const cls = 'node' + (n.type === 'port' ? ' port' : '') + (selected ? ' sel' : '') + (isFresh(n.id) ? ' fresh' : '');
+  const fresh = isFresh(n.id);
+  const cls = 'node' + (n.type === 'port' ? ' port' : '') + (selected ? ' sel' : '') + (fresh ? ' fresh' : '');
+  const aria = cardAria(n, fresh);
   return (
-    `<div class="${cls}" data-id="${esc(n.id)}" data-t="${esc(n.type)}" style="left:${+n.x}px;top:${+n.y}px">` +
-    `<div class="badge ${n.on ? 'on' : 'off'}" title="Click to toggle">${badgeIcon(n.on)}</div>` +
+    `<div class="${cls}" data-id="${esc(n.id)}" data-t="${esc(n.type)}" style="left:${+n.x}px;top:${+n.y}px"${aria.attrs}>` +
+    `<div class="badge ${n.on ? 'on' : 'off'}" title="Click to toggle" aria-hidden="true">${badgeIcon(n.on)}</div>` +
     `<div class="ico">${svgi(n.type, 'dev')}</div>` +
-    `<input class="nm" spellcheck="false" value="${esc(n.name)}">` +
-    `<input class="ip" spellcheck="false" placeholder="IP address" value="${esc(n.ip)}">` +
-    `<div class="handle" title="Drag onto a switch/device to wire it"></div></div>`
+    `<input class="nm" spellcheck="false" tabindex="-1" aria-label="Name" value="${esc(n.name)}">` +
+    `<input class="ip" spellcheck="false" tabindex="-1" aria-label="IP address" placeholder="IP address" value="${esc(n.ip)}">` +
+    `<div class="handle" title="Drag onto a switch/device to wire it"></div>${aria.tail}</div>`
   );
 }
 

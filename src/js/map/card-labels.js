@@ -3,7 +3,8 @@
 // Brought up to date after every render.
 import { S, els, sel } from './doc.js';
 import { isFresh } from './fresh.js';
-import { cardName, linksText } from './spoken.js';
+import { cardName, linksTexts } from './spoken.js';
+import { esc } from '../base/esc.js';
 
 const isCard = (el) => !!el?.classList?.contains('node');
 
@@ -22,35 +23,35 @@ export function stopId() {
 
 let serial = 0;
 
-export function labelCard(card, n) {
+// A new card's parts for screen readers, written into its markup so that a
+// map of new cards costs no DOM work per card: the card is a named group with
+// one description (its links, filled in by labelCard), and its fields and
+// badge stay out of the Tab order and the reading.
+export function cardAria(n, fresh) {
+  const id = `cardLinks${++serial}`;
+  return {
+    attrs: ` role="group" tabindex="-1" aria-label="${esc(cardName(n, fresh))}" aria-describedby="${id}"`,
+    tail: `<span class="sr" id="${id}"></span>`,
+  };
+}
+
+// `links`: what the card says of its links, when the caller has them for
+// every card at once.
+export function labelCard(card, n, links = linksTexts(S.nodes).get(n) ?? '') {
   if (!card) return;
-  if (card.getAttribute('role') !== 'group') {
-    card.setAttribute('role', 'group');
-    const [nm, ip] = card.getElementsByTagName('input');
-    nm.tabIndex = -1;
-    ip.tabIndex = -1;
-    nm.setAttribute('aria-label', 'Name');
-    ip.setAttribute('aria-label', 'IP address');
-    card.querySelector('.badge')?.setAttribute('aria-hidden', 'true');
-    const d = document.createElement('span');
-    d.className = 'sr';
-    d.id = `cardLinks${++serial}`;
-    card.appendChild(d);
-    card.setAttribute('aria-describedby', d.id);
-  }
   const name = cardName(n, isFresh(n.id));
   if (card.getAttribute('aria-label') !== name) card.setAttribute('aria-label', name);
   const d = card.lastElementChild;
-  const links = linksText(n, S.nodes);
   if (d.textContent !== links) d.textContent = links;
 }
 
 export function nameCards() {
   const stop = stopId();
+  const texts = linksTexts(S.nodes);
   for (const n of S.nodes) {
     const card = els.get(n.id);
     if (!card) continue;
-    labelCard(card, n);
+    labelCard(card, n, texts.get(n));
     // A div without the attribute already reads -1, but cannot take the focus.
     const t = n.id === stop ? '0' : '-1';
     if (card.getAttribute('tabindex') !== t) card.setAttribute('tabindex', t);

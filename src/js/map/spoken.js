@@ -17,17 +17,32 @@ export function cardName(n, fresh = false) {
 const BY = { wired: 'by cable', wifi: 'by Wi-Fi' };
 const nameOf = (n) => text(n.name) || kind(n.type).label;
 
-// "connected to Router by Wi-Fi; 2 devices connect through it: PC, Laptop"
-export function linksText(n, nodes) {
+// What every card says of its links, keyed by the device record:
+// "connected to Router by Wi-Fi; 2 devices connect through it: PC, Laptop".
+// One pass over the map, as it is asked for every card after every render.
+export function linksTexts(nodes) {
   const ix = linkIndex(nodes);
-  const out = [];
-  const up = uplink(n, ix);
-  if (up) out.push(`connected to ${nameOf(up)} ${BY[effConn(n, ix)]}`);
-  else if (n.type !== 'router') out.push('not connected');
-  const down = nodes.filter((d) => d !== n && uplink(d, ix) === n);
-  if (down.length === 1) out.push(`${nameOf(down[0])} connects through it`);
-  else if (down.length > 1) out.push(`${down.length} devices connect through it: ${down.map(nameOf).join(', ')}`);
-  return out.join('; ');
+  const up = new Map();
+  const down = new Map();
+  for (const d of nodes) {
+    const u = uplink(d, ix);
+    up.set(d, u);
+    if (!u || u === d) continue;
+    if (!down.has(u)) down.set(u, []);
+    down.get(u).push(d);
+  }
+  const texts = new Map();
+  for (const n of nodes) {
+    const out = [];
+    const u = up.get(n);
+    if (u) out.push(`connected to ${nameOf(u)} ${BY[effConn(n, ix)]}`);
+    else if (n.type !== 'router') out.push('not connected');
+    const through = down.get(n) ?? [];
+    if (through.length === 1) out.push(`${nameOf(through[0])} connects through it`);
+    else if (through.length > 1) out.push(`${through.length} devices connect through it: ${through.map(nameOf).join(', ')}`);
+    texts.set(n, out.join('; '));
+  }
+  return texts;
 }
 
 // The card the arrow key `dir` goes to from the card at `from` (centres in
