@@ -3,6 +3,7 @@
 // terminals and browsers first on PATH and a home folder of the test's own.
 #include "actions/action_commands.hpp"
 #include "bridge/dispatcher.hpp"
+#include "support/dispatch_once.hpp"
 
 #include "support/actions_support.hpp"
 
@@ -28,15 +29,7 @@ struct HomeWithDocuments {
     fs::path documents() const { return home / "Documents"; }
 };
 
-Answer dispatch(const CommandTable& table, std::string_view name, Json args) {
-    Runtime runtime(1, 1);
-    const Dispatcher dispatcher(table, runtime);
-    std::promise<Answer> answer;
-    dispatcher.dispatch(name, std::move(args), [&](Answer a) { answer.set_value(std::move(a)); });
-    auto arrived = answer.get_future();
-    if (arrived.wait_for(std::chrono::seconds(20)) != std::future_status::ready) throw std::runtime_error("no answer");
-    return arrived.get();
-}
+using test_support::dispatch_once;
 
 TEST(ActionCommands, ArgumentsArriveInTableOrderAndBadOnesStartNothing) {
     RecordingLauncher rec;
@@ -44,18 +37,18 @@ TEST(ActionCommands, ArgumentsArriveInTableOrderAndBadOnesStartNothing) {
     CommandTable table;
     register_action_commands(table, rec.launcher());
 
-    Answer a = dispatch(table, "open_terminal", {{"kind", "ssh"}, {"ip", "192.168.1.20"}, {"user", "admin"}});
+    Answer a = dispatch_once(table, "open_terminal", {{"kind", "ssh"}, {"ip", "192.168.1.20"}, {"user", "admin"}});
     ASSERT_TRUE(a.has_value()) << a.error();
-    a = dispatch(table, "open_browser", {{"ip", "10.0.0.1"}, {"browser", "firefox"}, {"https", true}});
+    a = dispatch_once(table, "open_browser", {{"ip", "10.0.0.1"}, {"browser", "firefox"}, {"https", true}});
     ASSERT_TRUE(a.has_value()) << a.error();
     ASSERT_EQ(rec.tried.size(), 2u);
     EXPECT_EQ(rec.tried[0].args[1], "SSH 192.168.1.20");
     EXPECT_EQ(rec.tried[0].args.back(), "admin@192.168.1.20");
     EXPECT_EQ(rec.tried[1], (platform::ProgramCall{"/stand-in/firefox", {"https://10.0.0.1"}}));
 
-    a = dispatch(table, "open_terminal", {{"kind", "ssh"}, {"ip", "192.168.1.20"}});
+    a = dispatch_once(table, "open_terminal", {{"kind", "ssh"}, {"ip", "192.168.1.20"}});
     EXPECT_EQ(a, fail("invalid args `user` for command `open_terminal`: command open_terminal missing required key user"));
-    a = dispatch(table, "open_browser", {{"ip", "10.0.0.1"}, {"browser", "edge"}, {"https", "true"}});
+    a = dispatch_once(table, "open_browser", {{"ip", "10.0.0.1"}, {"browser", "edge"}, {"https", "true"}});
     ASSERT_FALSE(a.has_value());
     EXPECT_TRUE(a.error().starts_with("invalid args `https` for command `open_browser`: ")) << a.error();
     EXPECT_EQ(rec.tried.size(), 2u);

@@ -2,6 +2,7 @@
 #include "actions/notice.hpp"
 #include "actions/notice_commands.hpp"
 #include "bridge/dispatcher.hpp"
+#include "support/dispatch_once.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,7 @@
 namespace zemvo {
 namespace {
 
-Answer dispatch(const CommandTable& table, std::string_view name, Json args) {
-    Runtime runtime(1, 1);
-    const Dispatcher dispatcher(table, runtime);
-    std::promise<Answer> answer;
-    dispatcher.dispatch(name, std::move(args), [&](Answer a) { answer.set_value(std::move(a)); });
-    auto arrived = answer.get_future();
-    if (arrived.wait_for(std::chrono::seconds(20)) != std::future_status::ready) throw std::runtime_error("no answer");
-    return arrived.get();
-}
+using test_support::dispatch_once;
 
 TEST(Notice, LinesKeepToTheirLengthAndLoseWhatWouldMisleadAReader) {
     struct Case {
@@ -76,18 +69,18 @@ TEST(Notice, CommandReadsTitleThenBodyAndAnswersTrue) {
         {"body not a string", {{"title", "x"}, {"body", 5}},
          fail("invalid args `body` for command `notify`: invalid type: integer `5`, expected a string")},
     };
-    for (const auto& c : cases) EXPECT_EQ(dispatch(table, "notify", c.args), c.want) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(dispatch_once(table, "notify", c.args), c.want) << c.what;
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], std::make_pair(std::string("New device on your network"), std::string("cam at 192.168.1.44")));
 
     // What reaches the desktop is the cleaned line.
-    dispatch(table, "notify", {{"title", "a\nb"}, {"body", std::string(2000, 'x')}});
+    dispatch_once(table, "notify", {{"title", "a\nb"}, {"body", std::string(2000, 'x')}});
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].first, "a b");
     EXPECT_EQ(shown[1].second.size(), actions::kNoticeBodyMax);
 
     refuse = "Couldn't show a desktop notification: The name is not activatable";
-    EXPECT_EQ(dispatch(table, "notify", {{"title", "t"}, {"body", "b"}}), fail(refuse));
+    EXPECT_EQ(dispatch_once(table, "notify", {{"title", "t"}, {"body", "b"}}), fail(refuse));
 }
 
 }  // namespace

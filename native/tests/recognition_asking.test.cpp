@@ -249,8 +249,20 @@ private:
     std::function<void(tcp::socket&)> serve_;
     std::vector<tcp::socket> kept_;  // held open: a peer that never answers
     std::atomic<bool> stop_{false};
+
     std::thread thread_;
 };
+
+// A device's description server: answers any request with `xml` and closes.
+std::function<void(tcp::socket&)> describing(std::string xml) {
+    return [xml = std::move(xml)](tcp::socket& s) {
+        asio::error_code ec;
+        std::array<char, 1024> request{};
+        s.read_some(asio::buffer(request), ec);
+        asio::write(s, asio::buffer("HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + xml), ec);
+        s.close(ec);
+    };
+}
 
 TEST(Asking, OpenServicesListsOnlyPortsThatAccept) {
     FakeTcp a([](tcp::socket&) {}), b([](tcp::socket&) {});
@@ -278,19 +290,9 @@ TEST(Asking, OpenServicesListsOnlyPortsThatAccept) {
 TEST(Asking, DescriptionsAreFetchedWithinTheCapAndADeviceThatStallsIsCut) {
     const std::string xml = "<root><device><friendlyName>Living Room TV</friendlyName>"
                             "<modelName>Smart TV 43</modelName></device></root>";
-    auto serving = [](std::string body) {
-        return [body](tcp::socket& s) {
-            asio::error_code ec;
-            std::array<char, 1024> request{};
-            s.read_some(asio::buffer(request), ec);
-            const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n";
-            asio::write(s, asio::buffer(head + body), ec);
-            s.close(ec);
-        };
-    };
-    FakeTcp good(serving(xml));
-    FakeTcp huge(serving("<root><device><friendlyName>" + std::string(description_limit, 'x') +
-                         "</friendlyName></device></root>"));
+    FakeTcp good(describing(xml));
+    FakeTcp huge(describing("<root><device><friendlyName>" + std::string(description_limit, 'x') +
+                            "</friendlyName></device></root>"));
     FakeTcp stalls([](tcp::socket&) {});  // accepts, reads nothing, says nothing
     Runtime rt(2, 1);
     const auto d = run_task(rt, fetch_description("127.0.0.1", good.port(), "/dd.xml", steady_clock::now() + 5s));
@@ -305,13 +307,7 @@ TEST(Asking, DescriptionsAreFetchedWithinTheCapAndADeviceThatStallsIsCut) {
 
 TEST(Asking, SsdpFetchesOnlyDescriptionsOfTheAnsweringAddress) {
     const std::string xml = "<root><device><friendlyName>TV</friendlyName></device></root>";
-    FakeTcp http([&](tcp::socket& s) {
-        asio::error_code ec;
-        std::array<char, 1024> request{};
-        s.read_some(asio::buffer(request), ec);
-        asio::write(s, asio::buffer("HTTP/1.0 200 OK\r\n\r\n" + xml), ec);
-        s.close(ec);
-    });
+    FakeTcp http(describing(xml));
     const std::uint16_t port = http.port();
     FakeUdp tv([&](const Bytes& q) -> std::vector<Bytes> {
         const std::string search(q.begin(), q.end());
@@ -446,13 +442,7 @@ TEST(Asking, SsdpReadsEveryAnswerWithinTheSearchSecondThoughTheRestOfTheScanHasE
     // after the search, each searched for by a scan whose other work has
     // already ended.
     const std::string xml = "<root><device><friendlyName>Late</friendlyName></device></root>";
-    FakeTcp http([&](tcp::socket& s) {
-        asio::error_code ec;
-        std::array<char, 1024> request{};
-        s.read_some(asio::buffer(request), ec);
-        asio::write(s, asio::buffer("HTTP/1.0 200 OK\r\n\r\n" + xml), ec);
-        s.close(ec);
-    });
+    FakeTcp http(describing(xml));
     const std::uint16_t http_port = http.port();
     constexpr int devices = 20;
     std::vector<std::unique_ptr<FakeUdp>> fakes;

@@ -2,46 +2,21 @@
 // network of tests/netns: the NAS is given another address and the phone's
 // address goes to a device with another hardware address, between two Auto
 // traces.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO, appEnv, until, STORED_NOW } from './netns-app.mjs';
+import { programOnNetwork, until, STORED_NOW } from './netns-app.mjs';
 import { dayText } from '../../src/js/network/day.js';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
 const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
-const ID = `id${process.pid}`;
-const ns = (role) => `zemvo-${ID}-${role}`;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-let skipReason = appMissing();
-let home;
-let networkUp = false;
-let driver;
-
-before(async () => {
-  if (skipReason) return;
-  const why = netnsUp(ID, SLOW_ECHO);
-  if (why) {
-    skipReason = why;
-    return;
-  }
-  networkUp = true;
-  home = mkdtempSync(path.join(tmpdir(), 'zemvo-identity-'));
-  const env = appEnv(process.env, home);
-  driver = await startDriverIn(ns('host'), env, home);
-});
-
-after(async () => {
-  await driver?.stop();
-  if (networkUp) netnsDown(ID);
-  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 });
-});
+const app = programOnNetwork('id');
 
 
 // Auto trace pressed, and the map as the page stores it once it has changed.
@@ -78,13 +53,13 @@ async function fillIn(s, ip, values) {
 }
 
 const inNs = (role, ...args) => {
-  const r = spawnSync('ip', ['netns', 'exec', ns(role), ...args], { encoding: 'utf8' });
+  const r = spawnSync('ip', ['netns', 'exec', app.ns(role), ...args], { encoding: 'utf8' });
   assert.equal(r.status, 0, `${args.join(' ')}: ${r.stderr}`);
 };
 
 test('the real program follows a moved device by its hardware address and keeps a stranger off a known card', async (t) => {
-  if (skipReason) return t.skip(skipReason);
-  const s = await newSession(driver, BINARY);
+  if (app.skip) return t.skip(app.skip);
+  const s = await newSession(app.driver, BINARY);
   try {
     const first = await trace(s);
     assert.equal(first.nodes.length, 15);

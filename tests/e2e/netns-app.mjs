@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { ROOT, BUILD } from './browser.mjs';
 import { DRIVER } from './webdriver.mjs';
+import { before, after } from 'node:test';
 
 const NETNS = path.join(ROOT, 'tests', 'netns');
 
@@ -170,3 +171,34 @@ export async function until(s, script, what, ms = 90000) {
 // still pending from an earlier edit can land after a read and look like the
 // change being waited for.
 export const STORED_NOW = 'window.dispatchEvent(new Event("pagehide")); return localStorage.getItem("zemvo")';
+
+// The real program on a fake home network of the test file's own, set up in
+// the file's before hook and taken down in its after hook. `prepare(home,
+// env)` may make folders or start helpers there and gives the program's
+// environment; `cleanup` runs once the program has stopped. The handle's
+// `skip` is why the tests cannot run here (false when they can).
+export function programOnNetwork(tag, { more = false, skip = false, prepare = (home, env) => env, cleanup } = {}) {
+  const id = `${tag}${process.pid}`;
+  const app = { skip: appMissing() || skip, driver: null, home: null, ns: (role) => `zemvo-${id}-${role}` };
+  let up = false;
+  before(async () => {
+    if (app.skip) return;
+    const why = netnsUp(id, SLOW_ECHO, { more });
+    if (why) {
+      app.skip = why;
+      return;
+    }
+    up = true;
+    app.home = mkdtempSync(path.join(tmpdir(), `zemvo-${tag}-`));
+    const env = await prepare(app.home, appEnv(process.env, app.home));
+    app.driver = await startDriverIn(app.ns('host'), env, app.home);
+  });
+  after(async () => {
+    await app.driver?.stop();
+    await cleanup?.();
+    if (up) netnsDown(id);
+    // The engine's helpers may still be writing for a moment after the window closed.
+    if (app.home) rmSync(app.home, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 });
+  });
+  return app;
+}

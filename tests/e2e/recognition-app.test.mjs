@@ -2,46 +2,23 @@
 // devices that tell what they are only as real ones do: a speaker by its UPnP
 // answer (its name starts with its address), a camera and an access point by
 // their own web pages.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO, appEnv, until, STORED_NOW } from './netns-app.mjs';
+import { programOnNetwork, until, STORED_NOW } from './netns-app.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
 const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
-const ID = `rc${process.pid}`;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-let skipReason = appMissing();
-let home;
-let networkUp = false;
-let driver;
-
-before(async () => {
-  if (skipReason) return;
-  const why = netnsUp(ID, SLOW_ECHO, { more: true });
-  if (why) {
-    skipReason = why;
-    return;
-  }
-  networkUp = true;
-  home = mkdtempSync(path.join(tmpdir(), 'zemvo-recognition-'));
-  driver = await startDriverIn(`zemvo-${ID}-host`, appEnv(process.env, home), home);
-});
-
-after(async () => {
-  await driver?.stop();
-  if (networkUp) netnsDown(ID);
-  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 });
-});
+const app = programOnNetwork('rc', { more: true });
 
 test('the speaker, the camera and the access point are drawn as what they are, the speaker under its whole name', async (t) => {
-  if (skipReason) return t.skip(skipReason);
-  const s = await newSession(driver, BINARY);
+  if (app.skip) return t.skip(app.skip);
+  const s = await newSession(app.driver, BINARY);
   try {
     await s.exec('document.getElementById("bScan").click()');
     const found = await until(s, 'const t = document.getElementById("toast").textContent; return t.startsWith("Scanned ") && t', 'the scan');

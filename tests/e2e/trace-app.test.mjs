@@ -1,49 +1,26 @@
 // Auto trace and Check all in the real program on the fake home network of
 // tests/netns: the program runs inside the scanning host's namespace, driven
 // through WebKitWebDriver started there too.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, writeFileSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO, appEnv, until } from './netns-app.mjs';
+import { programOnNetwork, until } from './netns-app.mjs';
 import { clashesInPage } from './editor-kit.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
 const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
-const ID = `tr${process.pid}`;
-const ns = (role) => `zemvo-${ID}-${role}`;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-let skipReason = appMissing();
-let home;
-let networkUp = false;
-let driver;
-
-before(async () => {
-  if (skipReason) return;
-  const why = netnsUp(ID, SLOW_ECHO);
-  if (why) {
-    skipReason = why;
-    return;
-  }
-  networkUp = true;
-  // A data folder of the test's own: the program keeps its storage under the XDG folders.
-  home = mkdtempSync(path.join(tmpdir(), 'zemvo-trace-'));
-  mkdirSync(path.join(home, 'Documents'));
-  // The pictures go to the Documents folder of this home.
-  const env = appEnv(process.env, home);
-  driver = await startDriverIn(ns('host'), env, home);
-});
-
-after(async () => {
-  await driver?.stop();
-  if (networkUp) netnsDown(ID);
-  // The engine's helpers may still be writing for a moment after the window closed.
-  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 });
+// The pictures go to the Documents folder of the program's home.
+const app = programOnNetwork('tr', {
+  prepare: (home, env) => {
+    mkdirSync(path.join(home, 'Documents'));
+    return env;
+  },
 });
 
 
@@ -81,8 +58,8 @@ const EXPECTED = {
 };
 
 test('Auto trace fills the map from the network, and Check all finds the host that went silent', async (t) => {
-  if (skipReason) return t.skip(skipReason);
-  const s = await newSession(driver, BINARY);
+  if (app.skip) return t.skip(app.skip);
+  const s = await newSession(app.driver, BINARY);
   try {
     assert.equal(await s.exec('return localStorage.getItem("zemvo")'), null, 'fresh storage');
     assert.equal(await s.exec('return document.querySelector("#nodes .node .ip").value'), '192.168.1.1');
@@ -133,7 +110,7 @@ test('Auto trace fills the map from the network, and Check all finds the host th
 
     // The map as pictures, written beside the map file by the native side.
     for (const format of ['svg', 'png']) {
-      const file = path.join(home, 'Documents', `home-network.${format}`);
+      const file = path.join(app.home, 'Documents', `home-network.${format}`);
       await s.exec(`document.getElementById('bImage').click(); document.getElementById('img${format === 'svg' ? 'Svg' : 'Png'}').click()`);
       await until(s, toastIs('Saved to ' + file), `the ${format} picture`, 30000);
       const bytes = readFileSync(file);
@@ -151,8 +128,8 @@ test('Auto trace fills the map from the network, and Check all finds the host th
     // forgets its row. The devices that only drop (.37), answer late (.42)
     // or refuse (.77) echo requests are still there, and stay green.
     for (const args of [
-      ['netns', 'exec', ns('pi'), 'ip', 'link', 'set', 'eth0', 'down'],
-      ['netns', 'exec', ns('host'), 'ip', 'neigh', 'flush', 'to', '192.0.2.2'],
+      ['netns', 'exec', app.ns('pi'), 'ip', 'link', 'set', 'eth0', 'down'],
+      ['netns', 'exec', app.ns('host'), 'ip', 'neigh', 'flush', 'to', '192.0.2.2'],
     ]) {
       const r = spawnSync('ip', args, { encoding: 'utf8' });
       assert.equal(r.status, 0, r.stderr);

@@ -2,27 +2,20 @@
 // tests/netns, with a stand-in for the desktop's notification service on a
 // private session bus (tests/notices): a device new to the map gives exactly
 // one notification, and rounds that find only known devices give none.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
 import path from 'node:path';
 import { ROOT, BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { appMissing, netnsUp, netnsDown, startDriverIn, SLOW_ECHO, appEnv, until } from './netns-app.mjs';
+import { programOnNetwork, until } from './netns-app.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
 const STAND_IN = path.join(BUILD, 'zemvo-notice-stand-in');
 const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
-const ID = `wa${process.pid}`;
-const ns = (role) => `zemvo-${ID}-${role}`;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-let skipReason = appMissing() || (existsSync(STAND_IN) ? false : `${STAND_IN} is not built`);
-let home;
-let networkUp = false;
-let driver;
 let record;
 const children = [];
 
@@ -43,29 +36,19 @@ function startChild(cmd, args, env) {
   });
 }
 
-before(async () => {
-  if (skipReason) return;
-  const why = netnsUp(ID, SLOW_ECHO);
-  if (why) {
-    skipReason = why;
-    return;
-  }
-  networkUp = true;
-  home = mkdtempSync(path.join(tmpdir(), 'zemvo-watch-'));
-  record = path.join(home, 'notices.jsonl');
-  // The bus's socket is a file, which the scanning host's namespace sees too.
-  const bus = await startChild('dbus-daemon', ['--nofork', '--print-address=1', `--config-file=${path.join(ROOT, 'tests', 'notices', 'bus.conf')}`], process.env);
-  const busEnv = { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.trim() };
-  assert.equal(await startChild(STAND_IN, [record], busEnv), 'ready');
-  const env = appEnv(busEnv, home);
-  driver = await startDriverIn(ns('host'), env, home);
-});
-
-after(async () => {
-  await driver?.stop();
-  for (const p of children) if (p.exitCode === null) p.kill('SIGTERM');
-  if (networkUp) netnsDown(ID);
-  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 });
+const app = programOnNetwork('wa', {
+  skip: existsSync(STAND_IN) ? false : `${STAND_IN} is not built`,
+  prepare: async (home, env) => {
+    record = path.join(home, 'notices.jsonl');
+    // The bus's socket is a file, which the scanning host's namespace sees too.
+    const bus = await startChild('dbus-daemon', ['--nofork', '--print-address=1', `--config-file=${path.join(ROOT, 'tests', 'notices', 'bus.conf')}`], process.env);
+    const busEnv = { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.trim() };
+    assert.equal(await startChild(STAND_IN, [record], busEnv), 'ready');
+    return { ...env, DBUS_SESSION_BUS_ADDRESS: busEnv.DBUS_SESSION_BUS_ADDRESS };
+  },
+  cleanup: () => {
+    for (const p of children) if (p.exitCode === null) p.kill('SIGTERM');
+  },
 });
 
 
@@ -81,8 +64,8 @@ const notices = () =>
 const ROUTER_SEEN = 'const d = JSON.parse(localStorage.getItem("zemvo")); return d.nodes.find((n) => n.ip === "192.0.2.1")?.lastSeen ?? false';
 
 test('a round finds the device new to the map, notifies once, and stays quiet about known devices', async (t) => {
-  if (skipReason) return t.skip(skipReason);
-  const s = await newSession(driver, BINARY);
+  if (app.skip) return t.skip(app.skip);
+  const s = await newSession(app.driver, BINARY);
   mkdirSync(SHOTS, { recursive: true });
   const shoot = async (name) => {
     const file = path.join(SHOTS, `${name}.png`);
