@@ -1,9 +1,11 @@
 #pragma once
-// Runs one awaitable to completion on a runtime's workers, for tests.
+// Runs one awaitable to completion on a runtime's workers, for tests: on a
+// strand of its own, as the dispatcher runs every command task.
 #include "bridge/runtime.hpp"
 
 #include <asio/awaitable.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/strand.hpp>
 
 #include <chrono>
 #include <future>
@@ -16,7 +18,7 @@ template <typename T>
 T run_task(Runtime& rt, asio::awaitable<T> task, std::chrono::seconds limit = std::chrono::seconds(60)) {
     auto done = std::make_shared<std::promise<T>>();
     auto result = done->get_future();
-    asio::co_spawn(rt.executor(), std::move(task), [done](std::exception_ptr e, T value) {
+    asio::co_spawn(asio::make_strand(rt.executor()), std::move(task), [done](std::exception_ptr e, T value) {
         if (e) {
             done->set_exception(e);
         } else {
