@@ -32,6 +32,9 @@ std::vector<std::string_view> split_lines(std::string_view text);
 // of the ASCII characters in `extra`; empty tokens are skipped.
 std::vector<std::string_view> split_tokens(std::string_view text, std::string_view extra = {});
 
+// The code point `c` appended to `out` as UTF-8.
+void append_utf8(std::string& out, char32_t c);
+
 // ASCII letters lowered; every other byte unchanged.
 std::string to_lower_ascii(std::string_view text);
 

@@ -117,24 +117,6 @@ std::string_view kind_of_server(std::string_view lower) {
     return {};
 }
 
-void put_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // "&amp;" → "&", "&#233;" → "é"; anything else stays as written.
 std::string read_references(std::string_view in) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> named{
@@ -161,7 +143,7 @@ std::string read_references(std::string_view in) {
             const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
             if (!digits.empty() && ec == std::errc() && end == digits.data() + digits.size() && cp > 0 &&
                 cp < 0x110000 && (cp < 0xd800 || cp > 0xdfff)) {
-                put_utf8(out, static_cast<char32_t>(cp));
+                text::append_utf8(out, static_cast<char32_t>(cp));
                 read = true;
             }
         }
