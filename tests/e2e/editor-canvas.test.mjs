@@ -487,10 +487,10 @@ test('while a card is dragged only the lines that end at it are redrawn, and the
   ];
   const { context, page } = await open(browser, { map });
   await scrollHome(page);
-  // Every drawn group is tagged (a redrawn one comes without the tag); a
-  // strip is moved in place, so its place is noted.
+  // Every drawn group and strip notes its markup: a redrawn one, moved in
+  // place or made anew, no longer matches.
   await page.evaluate(() => {
-    for (const el of document.querySelectorAll('#links > g')) el.kept = true;
+    for (const el of document.querySelectorAll('#links > g')) el.was = el.outerHTML;
     for (const el of document.querySelectorAll('#dots > .wl')) el.was = el.getAttribute('style');
   });
   const g = await grip(page, 's');
@@ -499,7 +499,7 @@ test('while a card is dragged only the lines that end at it are redrawn, and the
   await page.mouse.move(g.x + 140, g.y + 60, { steps: 4 });
   const mid = await page.evaluate(() => {
     const idOf = (el) => el.querySelector('[data-id]')?.dataset.id ?? el.dataset.id;
-    const redrawn = (sel) => [...document.querySelectorAll(sel)].filter((el) => !el.kept).map(idOf).sort().join();
+    const redrawn = (sel) => [...document.querySelectorAll(sel)].filter((el) => el.outerHTML !== el.was).map(idOf).sort().join();
     const centre = (id) => {
       const c = document.querySelector(`.node[data-id="${id}"]`);
       return [c.offsetLeft + c.offsetWidth / 2, c.offsetTop + c.offsetHeight / 2].map((v) => Math.round(v * 10) / 10);

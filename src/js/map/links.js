@@ -225,24 +225,69 @@ function parseAll(doc, htmls, group) {
   return group ? [...tpl.content.firstChild.children] : [...tpl.content.children];
 }
 
-// Redraws the children whose markup changed (`changed`: [element, item]).
-// A group is replaced by a fresh one; a strip is moved in place rather than
-// replaced, with the very attributes a fresh one would have.
+const UNESC = { '&amp;': '&', '&lt;': '<', '&gt;': '>', '&quot;': '"', '&#39;': "'" };
+const unesc = (v) => v.replace(/&(?:amp|lt|gt|quot|#39);/g, (e) => UNESC[e]);
+
+// The number of elements that open in a stretch of markup.
+function opened(part) {
+  let n = 0;
+  for (let i = part.indexOf('<'); i >= 0; i = part.indexOf('<', i + 1)) if (part[i + 1] !== '/') n++;
+  return n;
+}
+
+// Brings `els` (the elements `before` made, in document order) in line with
+// `after` in place, and says whether it could: a link that moved keeps its
+// elements, which the browser then only restyles where an attribute changed,
+// instead of parsing, building and restyling new ones (Tidy, Undo and every
+// pointer move of a drag move many links at once). Texts reach markup
+// through esc, so every quote in it delimits an attribute's value: split at
+// the quotes, the even parts are the markup around the values, and two
+// children whose even parts match hold the same elements, attributes and
+// texts.
+function retune(els, before, after) {
+  const was = before.split('"');
+  const now = after.split('"');
+  if (was.length !== now.length) return false;
+  for (let i = 0; i < now.length; i += 2) if (was[i] !== now[i]) return false;
+  let el = -1;
+  for (let i = 1; i < now.length; i += 2) {
+    const head = now[i - 1];
+    el += opened(head);
+    if (was[i] === now[i]) continue;
+    const target = els[el];
+    if (!target) return false;
+    target.setAttribute(head.slice(head.lastIndexOf(' ') + 1, -1), unesc(now[i]));
+  }
+  return true;
+}
+
+// A group holds its link's elements; a strip is its own one element.
+const partsOf = (el, group) => (group ? el.querySelectorAll('*') : [el]);
+
+// Brings the changed children (`changed`: [element, item, ...]) up to date in
+// place where their markup kept its shape; returns those that did not.
+function retuneAll(changed, group) {
+  return changed.filter(([el, it]) => {
+    const kept = retune(partsOf(el, group), drawn.get(el).html, it.html);
+    if (kept) drawn.set(el, { id: it.id, html: it.html });
+    return !kept;
+  });
+}
+
+// Redraws the children whose markup changed (`changed`: [element, item]), in
+// place where the markup kept its shape; a group that changed shape is
+// replaced by a fresh one.
 function rewrite(layer, changed, group) {
   if (!changed.length) return;
-  const made = parseAll(layer.ownerDocument, changed.map(([, it]) => it.html), group);
+  const remade = retuneAll(changed, group);
+  if (!remade.length) return;
+  const made = parseAll(layer.ownerDocument, remade.map(([, it]) => it.html), group);
   const index = childOf.get(layer);
-  changed.forEach(([el, it], k) => {
+  remade.forEach(([el, it], k) => {
     const now = made[k];
-    if (group) {
-      el.replaceWith(now);
-      drawn.set(now, { id: it.id, html: it.html });
-      index?.set(it.id, now);
-      return;
-    }
-    drawn.set(el, { id: it.id, html: it.html });
-    el.setAttribute('style', now.getAttribute('style'));
-    if (el.className !== now.className) el.className = now.className;
+    el.replaceWith(now);
+    drawn.set(now, { id: it.id, html: it.html });
+    index?.set(it.id, now);
   });
 }
 
@@ -276,16 +321,15 @@ function patchLayer(layer, items, { group }) {
       drawn.set(made[k], { id: items[i].id, html: items[i].html });
     });
   }
-  // A changed group is replaced, the new one taking the old one's place in
-  // the order; a changed strip is moved in place.
-  if (group && changed.length) {
-    const made = parseAll(layer.ownerDocument, changed.map(([, it]) => it.html), true);
-    changed.forEach(([, it, i], k) => {
+  // A changed child is brought up to date in place; one whose shape changed
+  // is replaced, the new one taking the old one's place in the order.
+  const remade = retuneAll(changed, group);
+  if (remade.length) {
+    const made = parseAll(layer.ownerDocument, remade.map(([, it]) => it.html), group);
+    remade.forEach(([, it, i], k) => {
       kids[i] = made[k];
       drawn.set(made[k], { id: it.id, html: it.html });
     });
-  } else {
-    rewrite(layer, changed, false);
   }
   arrangeChildren(layer, kids);
   childOf.set(layer, new Map(items.map((it, i) => [it.id, kids[i]])));
