@@ -512,6 +512,7 @@ test('while a card is dragged only the lines that end at it are redrawn, and the
     };
     return {
       groups: redrawn('#links g:has(> .cpill)'),
+      lifting: document.getElementById('canvas').classList.contains('lifting'),
       strips: [...document.querySelectorAll('#dots .wl')].filter((w) => w.getAttribute('style') !== w.was).map(idOf).join(),
       s: [ends('s'), [centre('s'), centre('r')]],
       b: [ends('b'), [centre('b'), centre('s')]],
@@ -523,7 +524,9 @@ test('while a card is dragged only the lines that end at it are redrawn, and the
   assert.deepEqual(mid.s[0], mid.s[1], "the switch's line meets the moved card");
   assert.deepEqual(mid.b[0], mid.b[1], "the phone's line meets the moved card");
   // Released: every line back in its own place in the layers, none lifted.
+  assert.equal(mid.lifting, true, 'while the card moves, the two layers are not kept apart');
   assert.equal(await page.$$eval('#links .lifted, #dots .lifted', (l) => l.length), 0);
+  assert.equal(await page.$$eval('#canvas.lifting', (l) => l.length), 0, 'and after, they are again');
   assert.equal(await page.$$eval('#links > g', (gs) => gs.length), 5);
   assert.equal(await page.$$eval('#dots > .wl', (ws) => ws.map((w) => w.dataset.id).join()), 'b,c,d');
   await context.close();

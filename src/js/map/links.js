@@ -408,8 +408,9 @@ export function drawLinksOf(n) {
 // two layers into a group of each layer's own that the browser keeps apart
 // (canvas.css): a move then repaints those few links, not the whole layer of
 // a large map with every line, label and pill on it, which in a software
-// painter cost most of each frame. They are put back in their order when the
-// drag ends.
+// painter cost most of each frame. Meanwhile the two layers themselves are
+// not kept apart (the canvas's "lifting", canvas.css). They are put back in
+// their order when the drag ends.
 let lifted = null; // { n, boxes: [{ layer, box }] }
 
 export function liftLinksOf(n) {
@@ -437,6 +438,7 @@ export function liftLinksOf(n) {
     return { layer, box };
   });
   lifted = { n, boxes };
+  l.svg.parentNode?.classList.add('lifting');
 }
 
 // Puts lifted links back into their layers, where a whole redraw finds them.
@@ -447,6 +449,7 @@ function putBack() {
     layer.append(...box.children);
     box.remove();
   }
+  lifted.boxes[0]?.layer.parentNode?.classList.remove('lifting');
   lifted = null;
 }
 
