@@ -31,7 +31,7 @@ if (!before) throw new Error('usage: node bench/render-ab.mjs BEFORE [AFTER] [--
 const trees = { before: path.resolve(before), after: path.resolve(after) };
 const urls = {};
 for (const [k, dir] of Object.entries(trees)) urls[k] = await (await import(path.join(dir, 'bench/render.mjs'))).benchPage();
-const { frameRate, armKey } = await import(path.join(trees.after, 'bench/render.mjs'));
+const { frameRate, armKey, settled } = await import(path.join(here, 'render.mjs'));
 
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
@@ -46,17 +46,7 @@ async function open(k, reducedMotion) {
   const p = await context.newPage();
   await p.goto(urls[k]);
   if (CSS && k === 'after') await p.addStyleTag({ content: CSS });
-  // As bench/render.mjs: fonts in, and frames coming quickly, before timing.
-  await p.evaluate(async () => {
-    await document.fonts.ready;
-    const t0 = performance.now();
-    let quick = 0;
-    while (quick < 3 && performance.now() - t0 < 60000) {
-      const t = performance.now();
-      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-      quick = performance.now() - t < 60 ? quick + 1 : 0;
-    }
-  });
+  await settled(p);
   return { context, p };
 }
 

@@ -248,14 +248,12 @@ async function yardstick() {
   return t;
 }
 
-async function open(browser, url, reducedMotion) {
-  const context = await browser.newContext({ viewport: { width: 1600, height: 1000 }, reducedMotion });
-  const p = await context.newPage();
-  await p.goto(url);
+// The first drawing of the whole map takes a while: waits, in page `p`,
+// for the fonts and until frames come quickly (or a minute has passed)
+// before anything is timed.
+export async function settled(p) {
   await p.evaluate(async () => {
     await document.fonts.ready;
-    // The first drawing of the whole map takes a while; wait until frames
-    // come quickly (or a minute has passed) before timing anything.
     const t0 = performance.now();
     let quick = 0;
     while (quick < 3 && performance.now() - t0 < 60000) {
@@ -264,6 +262,13 @@ async function open(browser, url, reducedMotion) {
       quick = performance.now() - t < 60 ? quick + 1 : 0;
     }
   });
+}
+
+async function open(browser, url, reducedMotion) {
+  const context = await browser.newContext({ viewport: { width: 1600, height: 1000 }, reducedMotion });
+  const p = await context.newPage();
+  await p.goto(url);
+  await settled(p);
   return { context, p };
 }
 

@@ -523,8 +523,8 @@ test('while a card is dragged only the lines that end at it are redrawn, and the
   assert.equal(mid.strips, 'b', 'of the strips, only that of the phone through the switch moved');
   assert.deepEqual(mid.s[0], mid.s[1], "the switch's line meets the moved card");
   assert.deepEqual(mid.b[0], mid.b[1], "the phone's line meets the moved card");
-  // Released: every line back in its own place in the layers, none lifted.
   assert.equal(mid.lifting, true, 'while the card moves, the two layers are not kept apart');
+  // Released: every line back in its own place in the layers, none lifted.
   assert.equal(await page.$$eval('#links .lifted, #dots .lifted', (l) => l.length), 0);
   assert.equal(await page.$$eval('#canvas.lifting', (l) => l.length), 0, 'and after, they are again');
   assert.equal(await page.$$eval('#links > g', (gs) => gs.length), 5);

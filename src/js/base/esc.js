@@ -5,6 +5,15 @@ export function esc(value) {
   return String(value ?? '').replace(/[&<>"']/g, (c) => MAP[c]);
 }
 
+// What esc wrote, read back.
+const UNMAP = Object.fromEntries(Object.entries(MAP).map(([c, e]) => [e, c]));
+
+const ESCAPED = new RegExp(Object.keys(UNMAP).join('|'), 'g');
+
+export function unesc(text) {
+  return String(text ?? '').replace(ESCAPED, (e) => UNMAP[e]);
+}
+
 // A saved picture is an XML document, and XML 1.0 refuses some characters
 // outright, even escaped: the C0 controls but tab, line feed and carriage
 // return, lone surrogates, and U+FFFE/U+FFFF. A name may hold any of them (a

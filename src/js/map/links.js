@@ -4,7 +4,7 @@ import { S, els, byId, linkIndex, uplink, isExplicit, commit } from './doc.js';
 import { guessSize, labelBox } from './geometry.js';
 import { WIRED_TYPES, WIFI_HUBS, CONN_NAME } from './kinds.js';
 import { ICONS } from './icons.js';
-import { esc } from '../base/esc.js';
+import { esc, unesc } from '../base/esc.js';
 import { toast } from '../base/toast.js';
 import { hooks } from '../base/hooks.js';
 import { arrangeChildren } from './arrange.js';
@@ -225,9 +225,6 @@ function parseAll(doc, htmls, group) {
   return group ? [...tpl.content.firstChild.children] : [...tpl.content.children];
 }
 
-const UNESC = { '&amp;': '&', '&lt;': '<', '&gt;': '>', '&quot;': '"', '&#39;': "'" };
-const unesc = (v) => v.replace(/&(?:amp|lt|gt|quot|#39);/g, (e) => UNESC[e]);
-
 // The number of elements that open in a stretch of markup.
 function opened(part) {
   let n = 0;
@@ -411,7 +408,7 @@ export function drawLinksOf(n) {
 // painter cost most of each frame. Meanwhile the two layers themselves are
 // not kept apart (the canvas's "lifting", canvas.css). They are put back in
 // their order when the drag ends.
-let lifted = null; // { n, boxes: [{ layer, box }] }
+let lifted = null; // { n, canvas, boxes: [{ layer, box }] }
 
 export function liftLinksOf(n) {
   const l = layers();
@@ -437,8 +434,9 @@ export function liftLinksOf(n) {
     layer.appendChild(box);
     return { layer, box };
   });
-  lifted = { n, boxes };
-  l.svg.parentNode?.classList.add('lifting');
+  const canvas = l.svg.parentNode;
+  canvas?.classList.add('lifting');
+  lifted = { n, canvas, boxes };
 }
 
 // Puts lifted links back into their layers, where a whole redraw finds them.
@@ -449,7 +447,7 @@ function putBack() {
     layer.append(...box.children);
     box.remove();
   }
-  lifted.boxes[0]?.layer.parentNode?.classList.remove('lifting');
+  lifted.canvas?.classList.remove('lifting');
   lifted = null;
 }
 
