@@ -56,15 +56,17 @@ after(async () => {
 
 const TITLE = 'Zemvo - Version 1';
 
-// The first card's name field takes the keyboard focus, holding the text
-// given with the cursor at its end. Nothing is changed yet: the page hears of
-// the field only through the keystroke that follows.
+// The first card's name field, opened with F2, takes the keyboard focus,
+// holding the text given with the cursor at its end. Nothing is changed yet:
+// the page hears of the field only through the keystroke that follows.
 const FOCUS_NAME = `
-  const f = document.querySelector('#nodes .node .nm');
-  f.focus();
+  const card = document.querySelector('#nodes .node');
+  card.focus();
+  card.dispatchEvent(new KeyboardEvent('keydown', { key: 'F2', bubbles: true }));
+  const f = document.activeElement;
   f.value = arguments[0];
   f.setSelectionRange(f.value.length, f.value.length);
-  return document.activeElement === f && localStorage.getItem('zemvo');`;
+  return f.localName === 'input' && f.classList.contains('nm') && localStorage.getItem('zemvo');`;
 
 // The last keystroke of the name typed on the keyboard, and the window closed
 // by its window manager right after, as a click on the close button. The
@@ -119,7 +121,7 @@ test('a name typed just before the window closes is there at the next start', { 
     try {
       const stored = await s.exec('return localStorage.getItem("zemvo")');
       assert.equal(stored && JSON.parse(stored).nodes[0].name, name, `round ${round}`);
-      assert.equal(await s.exec('return document.querySelector("#nodes .node .nm").value'), name, `round ${round}`);
+      assert.equal(await s.exec('return document.querySelector("#nodes .node .nm").textContent'), name, `round ${round}`);
     } finally {
       await s.close();
     }

@@ -169,7 +169,7 @@ test('edits apply at once, untrimmed; the heading keeps its name; one Undo takes
   );
   // The heading and the card keep the old name until the dialog closes.
   assert.equal(await page.$eval('#devBox h2', (h) => h.textContent), 'Desk');
-  assert.equal(await page.$eval('#nodes .node[data-id="pc"] .nm', (i) => i.value), 'Desk');
+  assert.equal(await page.$eval('#nodes .node[data-id="pc"] .nm', (f) => f.textContent), 'Desk');
 
   // An address change, committed with Enter, is checked; the list and note follow.
   await page.locator('#fOn').selectOption('no');
@@ -186,7 +186,7 @@ test('edits apply at once, untrimmed; the heading keeps its name; one Undo takes
   await click(page, 'dDone');
   assert.deepEqual(await devState(page).then((s) => s.open), false);
   assert.deepEqual(
-    await page.$eval('#nodes .node[data-id="pc"]', (c) => [c.querySelector('.nm').value, c.querySelector('.ip').value]),
+    await page.$eval('#nodes .node[data-id="pc"]', (c) => [c.querySelector('.nm').textContent, c.querySelector('.ip').textContent]),
     ['  Desk PC  ', ' 10.9.8.7'],
   );
   doc = await saved(page);
@@ -196,7 +196,7 @@ test('edits apply at once, untrimmed; the heading keeps its name; one Undo takes
   doc = await saved(page);
   pc = doc.nodes.find((n) => n.id === 'pc');
   assert.deepEqual(pc, MAP()[3], 'one Undo brings back the record as it was');
-  assert.equal(await page.$eval('#nodes .node[data-id="pc"] .nm', (i) => i.value), 'Desk');
+  assert.equal(await page.$eval('#nodes .node[data-id="pc"] .nm', (f) => f.textContent), 'Desk');
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -612,7 +612,7 @@ test('Delete clears the parents of its children, closes, and one Undo brings it 
   await page.keyboard.press('Control+z');
   doc = await saved(page);
   assert.deepEqual(doc.nodes, MAP());
-  assert.equal(await page.locator('#nodes .node[data-id="ap"] .nm').inputValue(), 'Attic AP');
+  assert.equal(await page.locator('#nodes .node[data-id="ap"] .nm').textContent(), 'Attic AP');
   assert.deepEqual(await links(), linksBefore);
   await context.close();
 });
@@ -628,7 +628,7 @@ test('closing by Done, backdrop and Escape draws the edits and commits the addre
     else if (how === 'backdrop') await page.mouse.click(5, 795);
     else await page.keyboard.press('Escape');
     assert.equal((await devState(page)).open, false, how);
-    assert.equal(await page.$eval('#nodes .node[data-id="sw"] .ip', (i) => i.value), '192.168.1.20', how);
+    assert.equal(await page.$eval('#nodes .node[data-id="sw"] .ip', (f) => f.textContent), '192.168.1.20', how);
     assert.deepEqual(await calls(page, 'ping_hosts'), [{ ips: ['192.168.1.20'] }], how);
     await page.waitForFunction(() => document.querySelector('#nodes .node[data-id="sw"] .badge.off'));
     await context.close();

@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch } from './browser.mjs';
-import { open, rec, cards, card, toastText, saved, center, screenOf, drag, linkParts, dotParts } from './editor-kit.mjs';
+import { open, rec, cards, card, toastText, saved, center, screenOf, drag, linkParts, dotParts, typeInField } from './editor-kit.mjs';
 
 let browser;
 before(async () => {
@@ -409,8 +409,8 @@ test('the card fields save the text as typed; each field edited is one Undo step
   const first = await card(page, 'a');
   // An address no web request can be made to: committing it runs the
   // single-device check, which then asks nothing on the network.
-  await page.fill('.node[data-id="a"] .ip', ' 192.168.1.700 ');
-  await page.fill('.node[data-id="a"] .nm', 'Desk <PC>');
+  await typeInField(page, '.node[data-id="a"] .ip', ' 192.168.1.700 ');
+  await typeInField(page, '.node[data-id="a"] .nm', 'Desk <PC>');
   const doc = await saved(page);
   assert.deepEqual([doc.nodes[1].ip, doc.nodes[1].name], [' 192.168.1.700 ', 'Desk <PC>']);
   // A press on empty map takes the focus out of the field: the keys act on
@@ -430,9 +430,9 @@ test('the card fields save the text as typed; each field edited is one Undo step
   // Typing after another action is a step of its own: one Undo takes back
   // the typing only, the next the action.
   await page.click('.node[data-id="a"] .badge');
-  await page.fill('.node[data-id="a"] .nm', 'Renamed');
+  await typeInField(page, '.node[data-id="a"] .nm', 'Renamed');
   await page.keyboard.press('Enter');
-  await page.fill('.node[data-id="a"] .nm', 'Renamed again');
+  await typeInField(page, '.node[data-id="a"] .nm', 'Renamed again');
   await page.mouse.click(empty.x, empty.y);
   await page.keyboard.press('Control+z');
   assert.deepEqual(await card(page, 'a').then((c) => [c.name, c.on]), ['Renamed', true], 'Enter commits the edit');
@@ -440,6 +440,39 @@ test('the card fields save the text as typed; each field edited is one Undo step
   assert.deepEqual(await card(page, 'a').then((c) => [c.name, c.on]), [first.name, true]);
   await page.keyboard.press('Control+z');
   assert.deepEqual(await card(page, 'a').then((c) => [c.name, c.on]), [first.name, false]);
+  await context.close();
+});
+
+test('a card shows its fields as text: a press edits one where it was pressed, a drag from the text moves the card', async () => {
+  const { context, page } = await open(browser, { map: [ROUTER, rec('a', 'pc', 300, 300, { name: 'Desk', ip: '192.168.1.20' })] });
+  const editors = () =>
+    page.$$eval('#nodes input', (els) => els.map((i) => [i.className, i.value, document.activeElement === i, i.selectionStart]));
+  assert.deepEqual(await editors(), [], 'no card holds an input of its own');
+  // A press between "De" and "sk": the cursor lands there.
+  const nm = await page.locator('.node[data-id="a"] .nm').boundingBox();
+  const at = await page.evaluate(() => {
+    const t = document.querySelector('.node[data-id="a"] .nm').firstChild;
+    const r = document.createRange();
+    r.setStart(t, 2);
+    r.setEnd(t, 2);
+    return r.getBoundingClientRect().x;
+  });
+  await page.mouse.click(at + 1, nm.y + nm.height / 2);
+  assert.deepEqual(await editors(), [['nm', 'Desk', true, 2]]);
+  await page.keyboard.type('X');
+  // Moving on to the address gives the name back as text: one input at a time.
+  await page.click('.node[data-id="a"] .ip');
+  assert.deepEqual((await editors()).map(([c, v, f]) => [c, v, f]), [['ip', '192.168.1.20', true]]);
+  assert.equal(await page.$eval('.node[data-id="a"] .nm', (f) => [f.localName, f.textContent].join()), 'div,DeXsk');
+  assert.equal((await saved(page)).nodes[1].name, 'DeXsk');
+  await page.keyboard.press('Escape');
+  assert.deepEqual(await editors(), []);
+  // A drag that starts on the name moves the card and edits nothing.
+  const from = await center(page, '.node[data-id="a"] .nm');
+  await drag(page, from, { x: from.x + 120, y: from.y + 60 });
+  assert.deepEqual(await editors(), []);
+  const moved = await card(page, 'a');
+  assert.ok(moved.x > 300 && moved.y > 300, JSON.stringify(moved));
   await context.close();
 });
 

@@ -57,18 +57,27 @@ export async function open(browser, { map, entries = {}, bridge, viewport, clock
   return openPage(browser, { init: prepare, initArg: { entries: all, bridge }, viewport, clock });
 }
 
+// Types `text` over a card's field the way a user does: a press on the field
+// turns it into an input, which then takes the text.
+export async function typeInField(page, selector, text) {
+  await page.click(selector);
+  await page.fill(selector, text);
+}
+
 export const cards = (page) =>
-  page.$$eval('#nodes .node', (els) =>
-    els.map((el) => ({
+  page.$$eval('#nodes .node', (els) => {
+    // A field as shown: its text, or its input's value while it is edited.
+    const shown = (f) => (f.localName === 'input' ? f.value : f.textContent);
+    return els.map((el) => ({
       id: el.dataset.id,
       x: parseFloat(el.style.left),
       y: parseFloat(el.style.top),
-      name: el.querySelector('.nm').value,
-      ip: el.querySelector('.ip').value,
+      name: shown(el.querySelector('.nm')),
+      ip: shown(el.querySelector('.ip')),
       sel: el.classList.contains('sel'),
       on: el.querySelector('.badge').classList.contains('on'),
-    })),
-  );
+    }));
+  });
 
 export const card = async (page, id) => (await cards(page)).find((c) => c.id === id);
 
@@ -119,7 +128,7 @@ export const dotParts = (page) =>
 export function clashesInPage() {
   const cards = [...document.querySelectorAll('#nodes .node')].map((el) => ({
     id: el.dataset.id,
-    name: el.querySelector('.nm').value,
+    name: el.querySelector('.nm').textContent,
     port: el.classList.contains('port'),
     r: { x0: el.offsetLeft, y0: el.offsetTop, x1: el.offsetLeft + el.offsetWidth, y1: el.offsetTop + el.offsetHeight },
   }));

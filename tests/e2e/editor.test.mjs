@@ -6,7 +6,7 @@ import { readFile, writeFile, mkdtemp } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { launch, PAGE_URL } from './browser.mjs';
-import { open, rec, mapOf, cards, card, toastText, saved } from './editor-kit.mjs';
+import { open, rec, mapOf, cards, card, toastText, saved, typeInField } from './editor-kit.mjs';
 
 let browser;
 let dir;
@@ -74,7 +74,10 @@ test('a burst of edits is written once, with its final state', async () => {
   const { context, page } = await open(browser, { map: [rec('r', 'router', 1100, 80)] });
   // Five edits in one go, as fast typing gives them.
   await page.evaluate(() => {
-    const f = document.querySelector('#nodes .node .nm');
+    const card = document.querySelector('#nodes .node');
+    card.focus();
+    card.dispatchEvent(new KeyboardEvent('keydown', { key: 'F2', bubbles: true }));
+    const f = document.activeElement;
     for (const ch of '-one') {
       f.value += ch;
       f.dispatchEvent(new Event('input', { bubbles: true }));
@@ -93,7 +96,7 @@ test('a burst of edits is written once, with its final state', async () => {
 
 test('a change made just before the page goes away is not lost', async () => {
   const { context, page } = await open(browser, { map: [rec('r', 'router', 1100, 80)] });
-  await page.fill('#nodes .node .nm', 'Kept');
+  await typeInField(page, '#nodes .node .nm', 'Kept');
   // Leave at once, well inside the save delay.
   await page.goto('about:blank');
   // The old document is gone (or frozen in the back-forward cache), so its
@@ -102,7 +105,7 @@ test('a change made just before the page goes away is not lost', async () => {
   await page.goto(PAGE_URL);
   assert.equal((await card(page, 'r')).name, 'Kept');
   // Hiding the page also writes at once.
-  await page.fill('#nodes .node .nm', 'Hidden');
+  await typeInField(page, '#nodes .node .nm', 'Hidden');
   const before = await page.evaluate(() => window.__mapWrites.length);
   await page.evaluate(() => {
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });

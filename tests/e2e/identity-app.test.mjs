@@ -35,7 +35,7 @@ async function trace(s) {
 // Types into the device dialog of the card at `ip`, as the user would.
 async function fillIn(s, ip, values) {
   await s.exec(
-    `const card = [...document.querySelectorAll('#nodes .node')].find((el) => el.querySelector('.ip').value === arguments[0]);
+    `const card = [...document.querySelectorAll('#nodes .node')].find((el) => el.querySelector('.ip').textContent === arguments[0]);
      card.querySelector('.ico').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));`,
     [ip],
   );

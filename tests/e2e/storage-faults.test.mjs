@@ -6,7 +6,7 @@ import { writeFile, mkdtemp } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { launch } from './browser.mjs';
-import { open, rec, mapOf, cards, saved } from './editor-kit.mjs';
+import { open, rec, mapOf, cards, saved, typeInField } from './editor-kit.mjs';
 
 const NOT_KEPT = "Changes are not being kept: this page's storage is full or unavailable. Use Export to save them.";
 const LOAD_NOT_KEPT = "Loaded, but it is not being kept: this page's storage is full or unavailable. Use Export to save it.";
@@ -103,7 +103,7 @@ test('a stored map whose devices share an identifier: editing one card changes o
   const { context, page, errors } = await open(browser, { map });
   const ids = (await cards(page)).map((c) => c.id);
   assert.equal(new Set(ids).size, 4, JSON.stringify(ids));
-  await page.locator('#nodes .node .nm').nth(2).fill('Renamed');
+  await typeInField(page, '#nodes .node:nth-child(3) .nm', 'Renamed');
   const doc = await saved(page);
   assert.deepEqual(doc.nodes.map((n) => n.name), ['r', 'First', 'Renamed', 'pc']);
   assert.equal(doc.nodes[1].id, 's', 'the first keeps its identifier');

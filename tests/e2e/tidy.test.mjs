@@ -73,7 +73,7 @@ test('Tidy: no card on a card, no line through a card, every device below its up
 test('the T key waits while the user types or a dialog is open', async () => {
   const { context, page } = await open(browser, { map: home(), viewport: VIEW });
   const stored = await page.evaluate(() => localStorage.getItem('zemvo'));
-  await page.focus('.node[data-id="d3"] .nm');
+  await page.click('.node[data-id="d3"] .nm');
   await page.keyboard.press('End');
   await page.keyboard.press('t');
   await page.click('#bImage');
@@ -100,7 +100,7 @@ test('Auto trace into a fresh start: the whole map arranged, the new devices mar
   assert.deepEqual(await clashes(page), { overlaps: [], through: [], above: [] });
   assert.ok((await zoomNow(page)) >= 0.5);
   assert.equal(await inView(page), true);
-  const fresh = () => page.$$eval('#nodes .node', (els) => els.filter((e) => e.classList.contains('fresh')).map((e) => e.querySelector('.ip').value));
+  const fresh = () => page.$$eval('#nodes .node', (els) => els.filter((e) => e.classList.contains('fresh')).map((e) => e.querySelector('.ip').textContent));
   const found = Array.from({ length: 13 }, (_, i) => '192.168.1.' + (10 + i));
   assert.deepEqual(await fresh(), found, 'the router was there before: no mark');
   assert.equal(await page.$eval('.node.fresh', (e) => getComputedStyle(e, '::after').content), '"NEW"');

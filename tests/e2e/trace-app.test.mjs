@@ -62,7 +62,7 @@ test('Auto trace fills the map from the network, and Check all finds the host th
   const s = await newSession(app.driver, BINARY);
   try {
     assert.equal(await s.exec('return localStorage.getItem("zemvo")'), null, 'fresh storage');
-    assert.equal(await s.exec('return document.querySelector("#nodes .node .ip").value'), '192.168.1.1');
+    assert.equal(await s.exec('return document.querySelector("#nodes .node .ip").textContent'), '192.168.1.1');
 
     const face = await s.exec('const b = document.getElementById("bScan"); b.click(); return [b.disabled, b.textContent]');
     assert.deepEqual(face, [true, ' Scanning…']);

@@ -274,6 +274,7 @@ test('the browser version: Check all times a web request to each address, all at
 
     // The single-device check after an address is changed on a card.
     const ip = page.locator('.node[data-id="n3s"] .ip');
+    await ip.click();
     await ip.fill(srv.answering);
     await ip.press('Enter');
     await page.waitForFunction(() => document.querySelector('.node[data-id="n3s"] .badge').classList.contains('on'));

@@ -7,6 +7,7 @@ import { drawLinks, measureCards, cardSizeKnown } from './links.js';
 import { arrangeChildren } from './arrange.js';
 import { isFresh } from './fresh.js';
 import { nameCards, labelCard, cardAria } from './card-labels.js';
+import { fieldsHtml, showField } from './fields.js';
 
 
 export const badgeIcon = (on) => svgi(on ? 'check' : 'cross', 'u');
@@ -20,8 +21,7 @@ export function cardHtml(n, selected = false) {
     `<div class="${cls}" data-id="${esc(n.id)}" data-t="${esc(n.type)}" style="left:${+n.x}px;top:${+n.y}px"${aria.attrs}>` +
     `<div class="badge ${n.on ? 'on' : 'off'}" title="Click to toggle" aria-hidden="true">${badgeIcon(n.on)}</div>` +
     `<div class="ico">${svgi(n.type, 'dev')}</div>` +
-    `<input class="nm" spellcheck="false" tabindex="-1" aria-label="Name" value="${esc(n.name)}">` +
-    `<input class="ip" spellcheck="false" tabindex="-1" aria-label="IP address" placeholder="IP address" value="${esc(n.ip)}">` +
+    fieldsHtml(n) +
     `<div class="handle" title="Drag onto a switch/device to wire it"></div>${aria.tail}</div>`
   );
 }
@@ -37,9 +37,8 @@ function updateCard(el, n, selected) {
   el.classList.toggle('sel', selected);
   el.classList.toggle('fresh', isFresh(n.id));
   setBadgeOf(el, n.on);
-  const [nm, ip] = el.getElementsByTagName('input');
-  if (nm.value !== text(n.name)) nm.value = text(n.name);
-  if (ip.value !== text(n.ip)) ip.value = text(n.ip);
+  showField(el.children[2], n.name);
+  showField(el.children[3], n.ip);
 }
 
 function setBadgeOf(card, on) {

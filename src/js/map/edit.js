@@ -8,6 +8,7 @@ import { Z } from './zoom.js';
 import { toast } from '../base/toast.js';
 import { hooks } from '../base/hooks.js';
 import { dropFresh } from './fresh.js';
+import { editField, fieldKey, fieldOf, isEditor } from './fields.js';
 
 const SVGNS = 'http://www.w3.org/2000/svg';
 const $ = (id) => document.getElementById(id);
@@ -25,8 +26,11 @@ function canvasPoint(e) {
 }
 
 // Select and move a card. One Undo step per drag, from its first move to
-// the release; the release saves whether or not the card moved.
+// the release; the release saves whether or not the card moved. A press on
+// the name or address that the pointer lets go of without moving edits it,
+// with the cursor where it was pressed.
 export function nodeDown(e, card, n) {
+  const field = fieldOf(e.target);
   select(n.id);
   const p0 = canvasPoint(e);
   const gx = p0.x - n.x;
@@ -52,12 +56,15 @@ export function nodeDown(e, card, n) {
     card.style.top = n.y + 'px';
     drawLinksOf(n);
   };
-  const release = () => {
+  const release = (u) => {
     card.removeEventListener('pointermove', move);
     card.removeEventListener('pointerup', release);
     card.removeEventListener('pointercancel', release);
     if (end) end(dropLinks);
-    else save();
+    else {
+      save();
+      if (field && u.type === 'pointerup') editField(card, field, { x: u.clientX, y: u.clientY });
+    }
   };
   card.addEventListener('pointermove', move);
   card.addEventListener('pointerup', release);
@@ -130,8 +137,6 @@ export function toggleOn(n) {
   );
 }
 
-const isField = (t) => t.classList.contains('nm') || t.classList.contains('ip');
-
 export function bindCards(box) {
   box.addEventListener('pointerdown', (e) => {
     const card = cardOf(e.target);
@@ -143,7 +148,7 @@ export function bindCards(box) {
       return;
     }
     if (e.target.closest('.handle')) return handleDown(e, card, n);
-    if (isField(e.target) || e.button !== 0) return;
+    if (isEditor(e.target) || e.button !== 0) return;
     nodeDown(e, card, n);
   });
   // Pressing the badge leaves the focus, and so the selection, where it was.
@@ -157,6 +162,7 @@ export function bindCards(box) {
   });
   // Typing into a field is one Undo step, from its first key to the edit's
   // commit (leaving the field, or Enter); the text is saved as typed.
+  // Only the field being edited is an input, and only it sends these.
   let typing = null;
   const endTyping = () => {
     typing?.end(drawn);
@@ -164,7 +170,7 @@ export function bindCards(box) {
   };
   box.addEventListener('input', (e) => {
     const n = byId(cardOf(e.target)?.dataset.id);
-    const key = !n ? null : e.target.classList.contains('nm') ? 'name' : e.target.classList.contains('ip') ? 'ip' : null;
+    const key = n && isEditor(e.target) ? fieldKey(e.target) : null;
     if (!key) return;
     if (typing?.field !== e.target) {
       endTyping();
@@ -177,12 +183,12 @@ export function bindCards(box) {
   // single-device check then tests the new address.
   box.addEventListener('change', (e) => {
     if (typing?.field === e.target) endTyping();
-    if (!e.target.classList.contains('ip')) return;
+    if (!isEditor(e.target) || fieldKey(e.target) !== 'ip') return;
     const n = byId(cardOf(e.target)?.dataset.id);
     if (n) hooks.checkOne(n);
   });
   box.addEventListener('dblclick', (e) => {
-    if (isField(e.target) || e.target.closest('.handle')) return;
+    if (isEditor(e.target) || e.target.closest('.handle')) return;
     const card = cardOf(e.target);
     if (card) hooks.openDev(card.dataset.id);
   });

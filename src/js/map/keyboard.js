@@ -11,6 +11,7 @@ import { isFresh, dropFresh } from './fresh.js';
 import { kind } from './kinds.js';
 import { nearestTowards } from './spoken.js';
 import { labelCard, focusCard, focusStop, setCardHadFocus } from './card-labels.js';
+import { editField, isEditor } from './fields.js';
 import { hooks } from '../base/hooks.js';
 import { announce } from '../base/announce.js';
 import { setFocusFallback } from '../base/focus.js';
@@ -116,7 +117,7 @@ export function onCardKey(e) {
   else if (k === 'Escape' && linking !== null) cancelLink();
   else if (k === 'l' || k === 'L') startLink(n);
   else if (k === 'u' || k === 'U') unlink(n);
-  else if (k === 'F2') els.get(n.id)?.querySelector('.nm')?.focus();
+  else if (k === 'F2') editField(card, 'nm');
   else if (k === 'Delete' || k === 'Backspace') {
     removeWithUndo(n);
   } else done = false;
@@ -172,7 +173,7 @@ function onFocusOut(e) {
 // The name field, reached with F2, gives the focus back to its card on
 // Enter or Escape.
 function onFieldKey(e) {
-  if (!e.target.classList?.contains('nm') && !e.target.classList?.contains('ip')) return;
+  if (!isEditor(e.target)) return;
   if (e.key !== 'Enter' && e.key !== 'Escape') return;
   const card = e.target.closest('.node');
   e.preventDefault();

@@ -1,0 +1,84 @@
+// A card's name and address. They are shown as text, and the one being edited
+// becomes an input for as long as it has the focus: a form control on every
+// card was the largest share of what drawing and moving a big map cost the
+// browser. Either form carries the class "nm" or "ip" in the same place
+// among the card's children, so code that finds a field finds it in both.
+import { esc } from '../base/esc.js';
+
+const LABEL = { nm: 'Name', ip: 'IP address' };
+const text = (v) => (v == null ? '' : String(v));
+
+// The card reads its name and address out itself (see card-labels.js), so
+// the shown texts stay out of the reading; the input, when there is one,
+// is named.
+export function fieldsHtml(n) {
+  return `<div class="nm" aria-hidden="true">${esc(n.name)}</div><div class="ip" aria-hidden="true">${esc(n.ip)}</div>`;
+}
+
+export const isEditor = (el) => el?.localName === 'input' && !!el.closest?.('.node');
+
+// Which field an element is, in either form: "nm", "ip" or null.
+export function fieldOf(el) {
+  const c = el?.classList;
+  return c?.contains('nm') ? 'nm' : c?.contains('ip') ? 'ip' : null;
+}
+
+// The key of the record a field shows.
+export const fieldKey = (el) => ({ nm: 'name', ip: 'ip' })[fieldOf(el)] ?? null;
+
+// Shows a value in a field of either form; an input being typed into holds
+// the record's value already, so it is left as it is.
+export function showField(el, value) {
+  const v = text(value);
+  if (el.localName === 'input') {
+    if (el.value !== v) el.value = v;
+  } else if (el.textContent !== v) {
+    el.textContent = v;
+  }
+}
+
+// Where in a shown text a point falls, as a character offset; the end when
+// the point is not on the text (or the browser cannot tell).
+function offsetAt(shown, x, y) {
+  let node = null;
+  let offset = 0;
+  const pos = document.caretPositionFromPoint?.(x, y);
+  if (pos) ({ offsetNode: node, offset } = pos);
+  else {
+    const range = document.caretRangeFromPoint?.(x, y);
+    if (range) ({ startContainer: node, startOffset: offset } = range);
+  }
+  return node && node === shown.firstChild ? offset : shown.textContent.length;
+}
+
+// Turns a card's "nm" or "ip" text into an input and gives it the focus:
+// `at`, a point on the screen, puts the cursor where it was pressed;
+// without it, the whole text is selected, ready to be typed over. Leaving
+// the input (not the window) turns it back into text.
+export function editField(card, cls, at = null) {
+  const shown = card?.querySelector(`:scope > div.${cls}`);
+  if (!shown) {
+    card?.querySelector(`:scope > input.${cls}`)?.focus();
+    return;
+  }
+  const input = document.createElement('input');
+  input.className = cls;
+  input.spellcheck = false;
+  input.setAttribute('aria-label', LABEL[cls]);
+  if (cls === 'ip') input.placeholder = 'IP address';
+  input.value = shown.textContent;
+  const caret = at ? offsetAt(shown, at.x, at.y) : null;
+  shown.replaceWith(input);
+  const close = () => {
+    // The window losing the focus leaves the input the active element, to
+    // take it back when the window does; only the input's own blur ends it.
+    if (document.activeElement === input) return;
+    input.removeEventListener('blur', close);
+    showField(shown, input.value);
+    if (input.isConnected) input.replaceWith(shown);
+  };
+  input.addEventListener('blur', close);
+  input.focus();
+  if (caret === null) input.select();
+  else input.setSelectionRange(caret, caret);
+}
