@@ -177,6 +177,22 @@ test('the card keys: arrows go by position, Shift+arrows move with one Undo each
   assert.ok(await focusedId(page), 'the focus goes on to a neighbouring card');
   await page.keyboard.press('Control+z');
   assert.equal(await page.locator('#nodes .node').count(), 4);
+  // F2 edits the name in place, the old name selected to be typed over; Enter
+  // goes back to the card, which is then called by its new name.
+  await page.focus('#nodes .node[data-id="r"]');
+  await page.keyboard.press('F2');
+  assert.deepEqual(
+    await page.evaluate(() => {
+      const f = document.activeElement;
+      return [f.localName, f.getAttribute('aria-label'), f.value.slice(f.selectionStart, f.selectionEnd), document.querySelectorAll('#nodes input').length];
+    }),
+    ['input', 'Name', 'Router', 1],
+  );
+  await page.keyboard.type('Gateway');
+  await page.keyboard.press('Enter');
+  assert.equal(await focusedId(page), 'r');
+  assert.match((await spoken(page)).name, /^Gateway, /);
+  assert.equal(await page.locator('#nodes input').count(), 0, 'the name is text again');
   // "?" lists the shortcuts.
   await page.keyboard.press('?');
   await page.waitForSelector('#mHelp:not([hidden])');
