@@ -457,7 +457,11 @@ test('a card shows its fields as text: a press edits one where it was pressed, a
     r.setEnd(t, 2);
     return r.getBoundingClientRect().x;
   });
-  await page.mouse.click(at + 1, nm.y + nm.height / 2);
+  // A hand that shakes by two pixels still clicks.
+  await page.mouse.move(at + 1, nm.y + nm.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(at + 2, nm.y + nm.height / 2 + 2);
+  await page.mouse.up();
   assert.deepEqual(await editors(), [['nm', 'Desk', true, 2]]);
   await page.keyboard.type('X');
   // Moving on to the address gives the name back as text: one input at a time.

@@ -25,6 +25,9 @@ function canvasPoint(e) {
   return { x: (e.clientX - r.left) / Z, y: (e.clientY - r.top) / Z };
 }
 
+// How far (screen pixels) the pointer may wander during a click on a field.
+const CLICK_SLOP = 4;
+
 // Select and move a card. One Undo step per drag, from its first move to
 // the release; the release saves whether or not the card moved. A press on
 // the name or address that the pointer lets go of without moving edits it,
@@ -44,6 +47,8 @@ export function nodeDown(e, card, n) {
   }
   const move = (m) => {
     if (!end) {
+      // A hand that shakes a little while clicking a field means to edit it.
+      if (field && Math.hypot(m.clientX - e.clientX, m.clientY - e.clientY) < CLICK_SLOP) return;
       end = begin();
       // A device the user has moved is no longer news.
       if (dropFresh(n.id)) card.classList.remove('fresh');
