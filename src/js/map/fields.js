@@ -5,7 +5,8 @@
 // among the card's children, so code that finds a field finds it in both.
 import { esc } from '../base/esc.js';
 
-const LABEL = { nm: 'Name', ip: 'IP address' };
+// Each field's class, the record's key it shows, and its input's name.
+const FIELDS = { nm: { key: 'name', label: 'Name' }, ip: { key: 'ip', label: 'IP address' } };
 const text = (v) => (v == null ? '' : String(v));
 
 // The card reads its name and address out itself (see card-labels.js), so
@@ -24,10 +25,11 @@ export function fieldOf(el) {
 }
 
 // The key of the record a field shows.
-export const fieldKey = (el) => ({ nm: 'name', ip: 'ip' })[fieldOf(el)] ?? null;
+export const fieldKey = (el) => FIELDS[fieldOf(el)]?.key ?? null;
 
-// Shows a value in a field of either form; an input being typed into holds
-// the record's value already, so it is left as it is.
+// Shows a value in a field of either form, touching it only when it differs:
+// an input being typed into already holds the record's value, and setting it
+// again would move the user's cursor.
 export function showField(el, value) {
   const v = text(value);
   if (el.localName === 'input') {
@@ -64,7 +66,7 @@ export function editField(card, cls, at = null) {
   const input = document.createElement('input');
   input.className = cls;
   input.spellcheck = false;
-  input.setAttribute('aria-label', LABEL[cls]);
+  input.setAttribute('aria-label', FIELDS[cls].label);
   if (cls === 'ip') input.placeholder = 'IP address';
   input.value = shown.textContent;
   const caret = at ? offsetAt(shown, at.x, at.y) : null;
