@@ -232,7 +232,7 @@ test('the history keeps the last 60 snapshots; undo walks them back', () => {
     });
   }
   assert.equal(renders, 61, 'each edit drawn');
-  assert.equal(D.hist.length, 60);
+  assert.equal(D.undoSteps().length, 60);
   D.setSel('a');
   D.undo();
   assert.equal(D.S.nodes[0].v, 60);
@@ -262,7 +262,7 @@ test('an edit that changed nothing leaves no step; one that changed something, o
     change();
     if (later) D.commit(() => (D.S.nodes[0].name = 'a'), () => drawn.push('later'));
     end(() => drawn.push('end'));
-    assert.equal(D.hist.length, left, what);
+    assert.equal(D.undoSteps().length, left, what);
     assert.deepEqual(drawn, later ? ['later', 'end'] : ['end'], what);
     assert.equal(D.savePending(), true, what);
   }
@@ -277,8 +277,34 @@ test('an edit that changed nothing leaves no step; one that changed something, o
     throw new Error('half done');
   };
   assert.throws(() => D.commit(half, () => drawnAfter++), /half done/);
-  assert.deepEqual([D.hist.length, drawnAfter, D.savePending()], [1, 1, true]);
+  assert.deepEqual([D.undoSteps().length, drawnAfter, D.savePending()], [1, 1, true]);
   assert.equal(D.commit(() => 7, D.drawn), 7, 'the change answers for the edit');
+});
+
+test('an edit declares its step: every change, none at all, or as its result says; the end answers whether the map changed', () => {
+  const cases = [
+    // [what, keep, change, steps left, drawn]
+    ['every change keeps its step', D.EVERY_STEP, () => (D.S.nodes[0].name = 'B'), 1],
+    ['no step, though the map changed', D.NO_STEP, () => (D.S.nodes[0].name = 'B'), 0],
+    ['the result says no', (r) => r === 'keep', () => ((D.S.nodes[0].name = 'B'), 'drop'), 0],
+    ['the result says yes', (r) => r === 'keep', () => ((D.S.nodes[0].name = 'B'), 'keep'), 1],
+    ['the result says yes, but nothing changed', (r) => r === 'keep', () => 'keep', 0],
+  ];
+  for (const [what, keep, change, left] of cases) {
+    D.resetDoc();
+    D.S.nodes.push(rec('a', 'pc'));
+    let drawn = 0;
+    D.commit(change, () => drawn++, keep);
+    assert.deepEqual([D.undoSteps().length, drawn, D.savePending()], [left, 1, true], what);
+  }
+  D.resetDoc();
+  D.S.nodes.push(rec('a', 'pc'));
+  const end = D.begin();
+  assert.equal(end(D.drawn), false, 'nothing changed');
+  const next = D.begin();
+  D.S.nodes[0].name = 'B';
+  assert.equal(next(D.drawn, false), true, 'changed, though it keeps no step');
+  assert.equal(D.undoSteps().length, 0);
 });
 
 test('undo restores snap and tells the Snap box', () => {
@@ -320,7 +346,7 @@ test('adopt (Load) replaces the map with one Undo step and fixes seq', () => {
     D.load();
     D.adopt(structuredClone(d));
     assert.equal(D.S.seq, seq);
-    assert.equal(D.hist.length, 1);
+    assert.equal(D.undoSteps().length, 1);
     assert.equal(D.S.snap, undefined, 'snap stays missing, and missing means on');
     assert.equal(D.sn(14), 10);
   }

@@ -3,7 +3,8 @@ import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
 import { hooks } from '../../src/js/base/hooks.js';
-import { importHosts, addedText, scannedText, hostName } from '../../src/js/network/hosts.js';
+import { importHosts, addedText, scannedText } from '../../src/js/network/hosts.js';
+import { hostName } from '../../src/js/network/merge.js';
 import { linksThroughCards } from '../../src/js/map/tidy.js';
 import { guessSize } from '../../src/js/map/geometry.js';
 import { isFresh } from '../../src/js/map/fresh.js';
@@ -203,7 +204,7 @@ test('importHosts: each rule, in its order, and the count it gives', () => {
     assert.deepEqual(D.S.nodes.map(view), c.want, c.what);
     assert.deepEqual(toasts, [addedText(c.count)], c.what);
     const changed = JSON.stringify(D.S) !== before;
-    assert.deepEqual(D.hist, changed ? [before] : [], `${c.what}: one Undo step, taken before the merge, where it changed the map`);
+    assert.deepEqual(D.undoSteps(), changed ? [before] : [], `${c.what}: one Undo step, taken before the merge, where it changed the map`);
   }
 });
 
@@ -268,8 +269,8 @@ test('a scan into the fresh start arranges the whole map: every device beneath t
   assert.deepEqual(overlapping(D.S.nodes), []);
   assert.deepEqual(linksThroughCards(D.S.nodes, corners(D.S.nodes), guessSize), []);
   assert.equal(D.S.seq, seq + 8);
-  assert.deepEqual(Object.keys(added[0]), [...Object.keys(D.mk('pc', 0, 0)), 'firstSeen', 'lastSeen'], 'members in the record order');
-  assert.ok(added.every((n) => n.firstSeen === '2026-01-02T03:04:05.000Z' && n.lastSeen === n.firstSeen));
+  assert.deepEqual(Object.keys(added[0]), [...Object.keys(D.mk('pc', 0, 0)), 'firstSeen', 'lastSeen', 'since'], 'members in the record order');
+  assert.ok(added.every((n) => n.firstSeen === '2026-01-02T03:04:05.000Z' && n.lastSeen === n.firstSeen && n.since === n.firstSeen));
   assert.deepEqual(added.map((n) => isFresh(n.id)), Array(8).fill(true));
   assert.equal(D.sel, D.S.nodes[0].id);
   assert.equal(renders, 1);
@@ -332,7 +333,7 @@ test('an empty or missing list takes no Undo step and says nothing was found', (
     D.resetDoc();
     toasts.length = 0;
     assert.equal(importHosts(hosts, ''), 0);
-    assert.equal(D.hist.length, 0);
+    assert.equal(D.undoSteps().length, 0);
     assert.deepEqual(toasts, ['No new devices found']);
   }
 });
@@ -375,7 +376,7 @@ test('a merge that moves one device and replaces another: records kept in place,
   );
   assert.equal(tv.lastSeen, undefined, 'a device that did not answer is not seen');
   assert.deepEqual([nas.x, nas.y, tv.x, tv.y], [100, 300, 300, 300], 'nothing moves on the map');
-  assert.equal(D.hist.length, 1);
+  assert.equal(D.undoSteps().length, 1);
   D.undo();
   assert.equal(JSON.stringify(D.S), before);
 

@@ -52,7 +52,7 @@ test('cycleConn goes auto → wired → wifi → auto with one snapshot and a to
     'Kitchen <tab>: Wireless (set by you)',
     'Kitchen <tab>: Auto (wireless)',
   ]);
-  assert.equal(D.hist.length, 3);
+  assert.equal(D.undoSteps().length, 3);
   assert.equal(D.byId('p').conn, 'auto');
   assert.deepEqual([undefined, 'junk'].map(nextConn), ['wired', 'auto']);
 });

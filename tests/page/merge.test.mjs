@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mergeScan, summaryText, changedAnything, emptySummary } from '../../src/js/network/merge.js';
-import { macKey, inSubnet } from '../../src/js/network/identity.js';
+import { macKey, inSubnet } from '../../src/js/device/identity.js';
 import { dayText } from '../../src/js/network/day.js';
 import { parseArp } from '../../src/js/network/arp-paste.js';
 
@@ -171,6 +171,28 @@ test('identity: a host is matched to its card by hardware address first, then by
       summary: sum(),
     },
     {
+      what: 'one hardware address behind two cards (a repeater, a device with two addresses): each host settles the card at its own address, in either order',
+      start: [card('n1', '192.168.1.50', A), card('n2', '192.168.1.51', A)],
+      hosts: [host('192.168.1.51', A), host('192.168.1.50', 'A4-CF-12-0B-3C-5D')],
+      subnet: '192.168.1.0/24',
+      want: [
+        ['n1', 'Card n1', '192.168.1.50', A, true, 'pw-n1', 'Typed by hand n1', AT],
+        ['n2', 'Card n2', '192.168.1.51', A, true, 'pw-n2', 'Typed by hand n2', AT],
+      ],
+      summary: sum(),
+    },
+    {
+      what: 'one hardware address behind two cards, one of them away: only that one is gone',
+      start: [card('n1', '192.168.1.50', A), card('n2', '192.168.1.51', A)],
+      hosts: [host('192.168.1.50', A)],
+      subnet: '192.168.1.0/24',
+      want: [
+        ['n1', 'Card n1', '192.168.1.50', A, true, 'pw-n1', 'Typed by hand n1', AT],
+        ['n2', 'Card n2', '192.168.1.51', A, false, 'pw-n2', 'Typed by hand n2', EARLIER],
+      ],
+      summary: sum({ gone: ['n2'] }),
+    },
+    {
       what: 'two hardware addresses claiming one address in one scan: the first holds it, the second is passed over',
       start: [],
       hosts: [host('192.168.1.20', A), host('192.168.1.20', B)],
@@ -283,8 +305,14 @@ test('the summary as one line, and whether anything changed', () => {
     [sum({ added: ids(2), back: ids(1), gone: ids(3) }), '2 new devices, 1 back online, 3 gone', true],
     [sum({ back: ids(2) }), '2 back online', true],
     [sum({ gone: ids(1) }), '1 gone', true],
-    [sum({ moved: [{ id: 'n1', from: 'a', to: 'b' }] }), '', true],
-    [sum({ adopted: ['n1'] }), '', true],
+    [sum({ moved: [{ id: 'n1', from: 'a', to: 'b' }] }), '1 changed address', true],
+    [sum({ adopted: ['n1'] }), '1 changed address', true],
+    [sum({ replaced: [{ id: 'n1', from: 'a' }] }), '1 gave up its address', true],
+    [
+      sum({ added: ids(1), gone: ids(1), moved: [{ id: 'n1', from: 'a', to: 'b' }], adopted: ['n2'], replaced: [{ id: 'n3', from: 'b' }, { id: 'n4', from: 'c' }] }),
+      '1 new device, 1 gone, 2 changed address, 2 gave up their addresses',
+      true,
+    ],
   ];
   for (const [s, text, changed] of cases) {
     assert.equal(summaryText(s), text);

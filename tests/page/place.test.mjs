@@ -21,7 +21,7 @@ test('clicks fill the top row, skipping the spot next to the default router', ()
   assert.deepEqual(spots, [
     [60, 60], [210, 60], [360, 60], [510, 60], [660, 60], [810, 60], [960, 60], [1260, 60], [1410, 60],
   ]);
-  assert.equal(D.hist.length, 9, 'one snapshot per placement');
+  assert.equal(D.undoSteps().length, 9, 'one snapshot per placement');
   assert.equal(D.sel, D.S.nodes.at(-1).id, 'the new device is selected');
 });
 

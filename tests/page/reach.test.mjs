@@ -2,7 +2,8 @@ import { test, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
-import { webPing, ping, checkOne, testable, firstAnswered, ABORT_MS } from '../../src/js/network/reach.js';
+import { webPing, ping, checkOne, firstAnswered, ABORT_MS } from '../../src/js/network/reach.js';
+import { testable } from '../../src/js/device/presence.js';
 
 // A request whose outcome the test decides, on a clock the test moves.
 function fakeWeb(outcome) {
@@ -120,7 +121,7 @@ test('checkOne sets the status from the trimmed address, saves, and takes no sna
   for (const n of D.S.nodes) await checkOne(n);
   assert.deepEqual(D.S.nodes.map((n) => n.on), [true, false, false, false]);
   assert.deepEqual(bridgeCalls.map(([, a]) => a.ips), [['10.0.0.1'], ['10.0.0.2']]);
-  assert.equal(D.hist.length, 0);
+  assert.equal(D.undoSteps().length, 0);
   assert.equal(D.savePending(), true);
 });
 

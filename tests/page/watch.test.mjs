@@ -5,7 +5,10 @@ import * as D from '../../src/js/map/doc.js';
 import { hooks } from '../../src/js/base/hooks.js';
 import { isFresh, setFresh } from '../../src/js/map/fresh.js';
 import * as R from '../../src/js/network/watch-rules.js';
-import { applyRound, round, manualTrace, watchSetting, setWatch } from '../../src/js/network/watch.js';
+import { applyRound, round, watchSetting, setWatch } from '../../src/js/network/watch.js';
+import { summaryText, emptySummary } from '../../src/js/network/merge.js';
+import { userTurn } from '../../src/js/network/scan-turns.js';
+import { importHosts } from '../../src/js/network/hosts.js';
 import { seenText } from '../../src/js/dialogs/seen.js';
 
 let toasts;
@@ -86,7 +89,10 @@ test('summaryText: singular and plural, zero parts left out', () => {
     [{ added: 0, back: 0, gone: 1 }, '1 gone'],
     [{ added: 1, gone: 2 }, '1 new device, 2 gone'],
   ];
-  for (const [counts, text] of cases) assert.equal(R.summaryText(counts), text, JSON.stringify(counts));
+  // A summary holding so many devices of each part.
+  const summary = (counts) =>
+    Object.fromEntries(Object.entries(emptySummary()).map(([part]) => [part, Array.from({ length: counts[part] ?? 0 }, (_, i) => 'n' + i)]));
+  for (const [counts, text] of cases) assert.equal(summaryText(summary(counts)), text, JSON.stringify(counts));
 });
 
 test('newDeviceBody: name, maker in brackets only when known and not the name, address', () => {
@@ -102,12 +108,12 @@ test('newDeviceBody: name, maker in brackets only when known and not the name, a
 
 test('a round that finds only known, present devices says nothing and takes no Undo step', async () => {
   const hosts = tracedMap();
-  const depth = D.hist.length;
+  const depth = D.undoSteps().length;
   applyRound(hosts, '192.168.1.0/24', '192.168.1.1', T0);
   await Promise.resolve();
   assert.deepEqual(toasts, []);
   assert.deepEqual(notices(), []);
-  assert.equal(D.hist.length, depth);
+  assert.equal(D.undoSteps().length, depth);
   // Yet it noted when they were last seen.
   assert.ok(D.S.nodes.every((n) => n.lastSeen === T0.toISOString()));
 });
@@ -115,11 +121,11 @@ test('a round that finds only known, present devices says nothing and takes no U
 test('a round with a new device: one toast, one Undo step, one notification, marked NEW under the router', async () => {
   const hosts = tracedMap();
   hosts.push(host('192.168.1.44', 'aa:00:00:00:00:44', { hostname: 'kitchen-cam.lan', vendor: 'Espressif' }));
-  const depth = D.hist.length;
+  const depth = D.undoSteps().length;
   applyRound(hosts, '192.168.1.0/24', '192.168.1.1', T0);
   await Promise.resolve();
   assert.deepEqual(toasts, ['1 new device']);
-  assert.equal(D.hist.length, depth + 1);
+  assert.equal(D.undoSteps().length, depth + 1);
   assert.deepEqual(notices(), [{ title: 'New device on your network', body: 'kitchen-cam (Espressif) at 192.168.1.44' }]);
   const cam = D.S.nodes.find((n) => n.ip === '192.168.1.44');
   assert.ok(isFresh(cam.id));
@@ -157,7 +163,7 @@ test('a device the user deleted is not put back by a round; once a manual trace 
   const printer = D.S.nodes.find((n) => n.name === 'printer');
   D.removeNode(printer.id);
   assert.deepEqual(D.S.deleted, ['aa:00:00:00:00:30']);
-  const kept = R.withoutDeleted(hosts, D.S.deleted);
+  const kept = D.withoutDeleted(hosts, D.S.deleted);
   applyRound(kept, '192.168.1.0/24', '192.168.1.1', T0);
   assert.equal(D.S.nodes.some((n) => n.ip === '192.168.1.30'), false);
   assert.deepEqual(toasts, []);
@@ -166,7 +172,7 @@ test('a device the user deleted is not put back by a round; once a manual trace 
   assert.deepEqual(loaded.deleted, ['aa:00:00:00:00:30']);
   D.forgetDeleted(['aa:00:00:00:00:30']);
   assert.equal(D.S.deleted, undefined);
-  assert.equal(R.withoutDeleted(hosts, D.S.deleted).length, 3);
+  assert.equal(D.withoutDeleted(hosts, D.S.deleted).length, 3);
 });
 
 test('rounds never overlap, and none runs while Auto trace does; an overtaken round merges nothing', async () => {
@@ -178,12 +184,14 @@ test('rounds never overlap, and none runs while Auto trace does; an overtaken ro
     });
   const first = round(() => T0);
   assert.equal(await round(() => T0), false, 'a second round while one runs');
-  manualTrace(true);
+  let traced;
+  const trace = userTurn(() => new Promise((r) => (traced = r)));
   release();
   assert.equal(await first, true);
   assert.equal(D.S.nodes.some((n) => n.ip === '192.168.1.50'), false, 'the manual trace merges instead');
   assert.equal(await round(() => T0), false, 'no round during a manual trace');
-  manualTrace(false);
+  traced();
+  await trace;
   answers.scan_network = () => Promise.resolve({ subnet: '192.168.1.0/24', gateway: '192.168.1.1', hosts: [] });
   assert.equal(await round(() => T0), true);
   assert.equal(calls.filter((c) => c.name === 'scan_network').length, 2);
@@ -195,4 +203,74 @@ test('the first round on a fresh map sends one notification for many new devices
     { title: '5 new devices on your network', body: 'a, b, c and 2 others' },
   ]);
   assert.equal(R.newDeviceNotices(added.slice(0, 3)).length, 3);
+});
+
+test('quiet rounds keep every edit in Undo, even once the history is full', () => {
+  const hosts = tracedMap();
+  const laptop = D.S.nodes[1];
+  for (let i = 0; i < D.HIST_MAX; i++) D.commit(() => (laptop.notes = 'edit ' + i));
+  const steps = D.undoSteps();
+  assert.equal(steps.length, D.HIST_MAX);
+  for (const minutes of [5, 10, 15]) applyRound(hosts, '192.168.1.0/24', '192.168.1.1', later(minutes));
+  assert.deepEqual(D.undoSteps(), steps, 'no step added, none pushed out');
+  assert.equal(laptop.lastSeen, later(15).toISOString());
+  assert.deepEqual(toasts, []);
+});
+
+test('a round in which a known device only moved, or gave up its address, says so and leaves one Undo step', () => {
+  const cases = [
+    {
+      what: 'moved',
+      hosts: (known) => [known[0], host('192.168.1.21', 'aa:00:00:00:00:20'), known[2]],
+      toast: '1 changed address',
+      notes: ['', 'Address changed from 192.168.1.20 on 14 Dec 2026', ''],
+    },
+    {
+      what: 'moved onto the printer, which is away',
+      hosts: (known) => [known[0], host('192.168.1.30', 'aa:00:00:00:00:20')],
+      toast: '1 gone, 1 changed address, 1 gave up its address',
+      notes: ['', 'Address changed from 192.168.1.20 on 14 Dec 2026', 'Address 192.168.1.30 went to another device on 14 Dec 2026'],
+    },
+  ];
+  for (const c of cases) {
+    D.resetDoc();
+    toasts.length = 0;
+    const known = tracedMap();
+    const before = JSON.stringify(D.S);
+    applyRound(c.hosts(known), '192.168.1.0/24', '192.168.1.1', T0);
+    assert.deepEqual(toasts, [c.toast], c.what);
+    assert.deepEqual(D.S.nodes.map((n) => n.notes), c.notes, c.what);
+    assert.equal(D.undoSteps().length, 1, c.what);
+    D.undo();
+    assert.equal(JSON.stringify(D.S), before, `${c.what}: one Undo takes the round back`);
+  }
+});
+
+test('a deleted "This PC", which the scan lists without a hardware address, stays deleted through rounds', async () => {
+  const hosts = [...tracedMap(), host('192.168.1.23', '', { is_self: true, hostname: 'me.lan' })];
+  answers.scan_network = () => Promise.resolve({ subnet: '192.168.1.0/24', gateway: '192.168.1.1', hosts });
+  assert.equal(await round(() => T0), true);
+  const self = D.S.nodes.find((n) => n.ip === '192.168.1.23');
+  assert.deepEqual([self?.name, self?.mac], ['This PC', '']);
+  assert.equal(notices().length, 1);
+  D.removeNode(self.id);
+  for (const minutes of [5, 10]) assert.equal(await round(() => later(minutes)), true);
+  assert.equal(D.S.nodes.some((n) => n.ip === '192.168.1.23'), false, 'not put back');
+  assert.equal(notices().length, 1, 'no "New device" for it again');
+  assert.deepEqual(toasts, ['1 new device']);
+});
+
+test('a device deleted with its hardware address typed bare is found again by Auto trace, and rounds then keep it', async () => {
+  const hosts = tracedMap();
+  const printer = D.S.nodes[2];
+  printer.mac = 'AA0000000030';
+  D.removeNode(printer.id);
+  assert.deepEqual(D.S.deleted, ['aa:00:00:00:00:30'], 'remembered in the one written form');
+  assert.equal(importHosts(hosts, '192.168.1.1', T0, '192.168.1.0/24'), 1);
+  assert.equal(D.S.deleted, undefined, 'found again: no longer deleted');
+  toasts.length = 0;
+  answers.scan_network = () => Promise.resolve({ subnet: '192.168.1.0/24', gateway: '192.168.1.1', hosts });
+  assert.equal(await round(() => later(5)), true);
+  assert.deepEqual(D.S.nodes.map((n) => [n.ip, n.on]), [['192.168.1.1', true], ['192.168.1.20', true], ['192.168.1.30', true]]);
+  assert.deepEqual(toasts, [], 'the round finds it where the trace put it');
 });

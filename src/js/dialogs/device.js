@@ -3,7 +3,8 @@
 // wake, check, delete). Edits apply to the record at once; the snapshot taken
 // at opening lets one Undo take back the lot, and is taken back at closing
 // when nothing changed.
-import { S, byId, begin, save, removeNode, setSel, wouldLoop, setOnline } from '../map/doc.js';
+import { S, byId, begin, save, removeNode, setSel, wouldLoop } from '../map/doc.js';
+import { setOnline } from '../device/presence.js';
 import { render, setBadge } from '../map/canvas.js';
 import { drawLinks } from '../map/links.js';
 import { svgi } from '../map/icons.js';

@@ -6,6 +6,7 @@ import { sget, sset } from '../base/storage.js';
 import { kind } from './kinds.js';
 import { hooks } from '../base/hooks.js';
 import { toast } from '../base/toast.js';
+import { deviceKey, deletedEntry } from '../device/identity.js';
 
 export const SAVE_MS = 200;
 export const HIST_MAX = 60;
@@ -15,10 +16,14 @@ export const freshDoc = () => ({ nodes: [], snap: true, seq: 1 });
 
 // `S` is the document, `hist` the undo history (document texts, newest last),
 // `sel` the selected device's identifier. The history and the selection live
-// only as long as the page.
+// only as long as the page. The history is this module's alone: every step
+// comes from an edit's beginning and goes at its end or by Undo.
 export let S = freshDoc();
-export let hist = [];
+let hist = [];
 export let sel = null;
+
+// The steps Undo would walk back, oldest first: a copy, to look at.
+export const undoSteps = () => [...hist];
 // Identifier → the device's card element, filled by rendering.
 export const els = new Map();
 
@@ -196,7 +201,7 @@ export function coord(v) {
 export function fixNodes(doc = S) {
   fixSeq(doc);
   if (doc.deleted !== undefined) {
-    const list = Array.isArray(doc.deleted) ? doc.deleted.filter((m) => typeof m === 'string').map(hwKey) : [];
+    const list = Array.isArray(doc.deleted) ? doc.deleted.map(deletedEntry) : [];
     if (list.length > 0) doc.deleted = list.filter((m) => m !== '').slice(-DELETED_MAX);
     else delete doc.deleted;
   }
@@ -291,42 +296,68 @@ export function flush(quiet = false) {
 
 export const savePending = () => timer !== null;
 
-// Returns the step it recorded, for dropUnchanged.
+// Returns the step it recorded, for settle. The history is trimmed only once
+// an edit has settled whether it keeps its step: trimmed first, an edit that
+// then keeps none would have pushed a real one out for nothing.
 function snapshot() {
   const step = JSON.stringify(S);
   hist.push(step);
-  if (hist.length > HIST_MAX) hist.shift();
   return step;
 }
 
-// Takes back the step `snapshot` recorded when it is still the newest and the
-// map is still what it recorded: a step that changed nothing would make one
-// Undo do nothing, and enough of them push real edits out of the history.
-function dropUnchanged(step) {
-  if (hist.length > 0 && hist[hist.length - 1] === step && JSON.stringify(S) === step) hist.pop();
+// Ends the step `snapshot` recorded: taken back when it is still the newest
+// and the edit keeps none or changed nothing (a step that changed nothing
+// would make one Undo do nothing, and enough of them push real edits out of
+// the history). True when the map changed.
+function settle(step, keep) {
+  const changed = JSON.stringify(S) !== step;
+  if (hist.length > 0 && hist[hist.length - 1] === step && (!keep || !changed)) hist.pop();
+  while (hist.length > HIST_MAX) hist.shift();
+  return changed;
 }
 
+// What an edit declares about its Undo step, from what its change returned:
+// EVERY_STEP keeps it whenever the map changed; NO_STEP records none (a fact
+// such as a device's answer, not an edit to take back); any other function
+// of the change's result keeps it when it says yes and the map changed.
+export const EVERY_STEP = () => true;
+export const NO_STEP = () => false;
+
 // Every edit of the map goes through `commit` or `begin`: the Undo step,
-// the change, the step taken back when the change changed nothing, the map
-// redrawn and saved. `draw` redraws what the edit touched: the whole map
-// unless the edit knows less will do (the links, one badge).
-export function commit(change, draw = hooks.render) {
+// the change, the step settled, the map redrawn and saved. `draw` redraws
+// what the edit touched: the whole map unless the edit knows less will do
+// (the links, one badge). A change that fails half way keeps its step.
+export function commit(change, draw = hooks.render, keep = EVERY_STEP) {
+  if (keep === NO_STEP) {
+    try {
+      return change();
+    } finally {
+      draw();
+      save();
+    }
+  }
   const end = begin();
+  let result;
+  let failed = true;
   try {
-    return change();
+    result = change();
+    failed = false;
+    return result;
   } finally {
-    end(draw);
+    end(draw, failed || keep(result) === true);
   }
 }
 
 // An edit that lasts (a drag, the device dialog, typing into a card's
-// field): its Undo step now, and the function that ends it.
+// field): its Undo step now, and the function that ends it, which answers
+// whether the edit changed the map.
 export function begin() {
   const step = snapshot();
-  return (draw = hooks.render) => {
-    dropUnchanged(step);
+  return (draw = hooks.render, keep = true) => {
+    const changed = settle(step, keep);
     draw();
     save();
+    return changed;
   };
 }
 
@@ -356,41 +387,34 @@ export function adopt(doc) {
   });
 }
 
-// The hardware addresses of devices the user deleted, kept in the document
+// The devices the user deleted, each by its deviceKey, kept in the document
 // (so Undo, Export and Load carry them) for watching, which must not put a
 // deleted device back. Only the latest are kept.
 export const DELETED_MAX = 500;
-const hwKey = (mac) => (mac == null ? '' : String(mac)).trim().toLowerCase().replace(/-/g, ':');
 
-export function forgetDeleted(macs, doc = S) {
+// Found again (by an Auto trace the user started): `keys`, deviceKeys, are
+// no longer deleted.
+export function forgetDeleted(keys, doc = S) {
   if (!Array.isArray(doc.deleted)) return;
-  const found = new Set([...macs].map(hwKey));
-  doc.deleted = doc.deleted.filter((m) => !found.has(m));
+  const found = new Set([...keys].map(deletedEntry));
+  doc.deleted = doc.deleted.filter((k) => !found.has(k));
   if (doc.deleted.length === 0) delete doc.deleted;
 }
 
+// The hosts a watch round may merge: a device the user deleted stays deleted
+// until Auto trace is pressed by hand.
+export function withoutDeleted(hosts, deleted = S.deleted) {
+  const gone = new Set(Array.isArray(deleted) ? deleted.map(deletedEntry) : []);
+  gone.delete('');
+  return hosts.filter((h) => h == null || !gone.has(deviceKey(h)));
+}
+
 function rememberDeleted(n, doc = S) {
-  const mac = hwKey(n.mac);
-  if (mac === '') return;
-  const list = Array.isArray(doc.deleted) ? doc.deleted.filter((m) => m !== mac) : [];
-  list.push(mac);
+  const key = deviceKey(n);
+  if (key === '') return;
+  const list = Array.isArray(doc.deleted) ? doc.deleted.filter((k) => k !== key) : [];
+  list.push(key);
   doc.deleted = list.slice(-DELETED_MAX);
-}
-
-// Whether a device answers, and since when: the time moves only when the
-// answer does.
-export function setOnline(n, on, now = new Date()) {
-  const v = on === true;
-  if (n.on === v) return;
-  n.on = v;
-  n.since = now.toISOString();
-}
-
-// Takes back the newest undo step and leaves the map as it is: for a change
-// that is no edit to take back (a quiet round that only noted when devices
-// were last seen).
-export function dropLastStep() {
-  hist.pop();
 }
 
 // Removes a device; devices linked through it fall back to the router.

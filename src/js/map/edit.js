@@ -8,6 +8,7 @@ import { Z } from './zoom.js';
 import { toast } from '../base/toast.js';
 import { hooks } from '../base/hooks.js';
 import { dropFresh } from './fresh.js';
+import { setOnline } from '../device/presence.js';
 import { editField, fieldKey, fieldOf, isEditor } from './fields.js';
 
 const SVGNS = 'http://www.w3.org/2000/svg';
@@ -133,7 +134,7 @@ export function handleDown(e, card, n) {
 export function toggleOn(n) {
   commit(
     () => {
-      n.on = !n.on;
+      setOnline(n, !n.on);
     },
     () => {
       setBadge(n);

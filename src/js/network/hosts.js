@@ -1,13 +1,16 @@
-// Merging found devices (a scan's hosts or pasted neighbour-table lines) into
-// the map as the page holds it: the rules are merge.js's, this puts their
-// result in place, as one Undo step, and says what was added.
-import { S, mk, commit } from '../map/doc.js';
+// The one way found devices (a scan's hosts, pasted neighbour-table lines, a
+// watch round's scan) reach the map as the page holds it. The rules are
+// merge.js's; this puts their result in place as one edit of the document:
+// the merge (which takes the presence it starts from, and stamps the time of
+// each change of it), the new devices placed and marked NEW, the deleted list
+// dealt with, and the merge's summary given back. Who called decides what to
+// tell and whom to notify.
+import { S, mk, commit, EVERY_STEP, forgetDeleted, withoutDeleted } from '../map/doc.js';
 import { placeScanned, onlyDefaultRouter } from '../map/place.js';
-import { setFresh } from '../map/fresh.js';
+import { setFresh, freshIds } from '../map/fresh.js';
 import { toast } from '../base/toast.js';
-import { mergeScan } from './merge.js';
-
-export { hostName, mergeScan, summaryText, changedAnything } from './merge.js';
+import { deviceKey } from '../device/identity.js';
+import { mergeScan, changedAnything } from './merge.js';
 
 export const addedText = (count) =>
   count > 0 ? `Added ${count} device${count > 1 ? 's' : ''} — drag them into place` : 'No new devices found';
@@ -16,42 +19,48 @@ export const scannedText = (subnet, found) => `Scanned ${subnet}: ${found} devic
 
 const text = (v) => (v == null ? '' : String(v));
 
-// Puts a merge of `hosts` into the map in place: records keep their identity
-// (an open dialog holds one), new devices are placed beneath the device they
-// hang from and marked NEW. No snapshot, drawing, saving or message: callers
-// choose those. Options as for `mergeScan`; returns its summary.
-export function mergeIntoMap(hosts, { gateway = '', now = new Date(), subnet = '' } = {}) {
-  // A map that is still the fresh start's is arranged whole afterwards.
-  const whole = onlyDefaultRouter(S.nodes);
-  const { nodes, summary } = mergeScan(S.nodes, hosts, {
-    gateway,
-    now,
-    subnet,
-    make: (type, over) => mk(type, 0, 0, over),
-  });
-  const kept = S.nodes.length;
-  nodes.slice(0, kept).forEach((n, i) => Object.assign(S.nodes[i], n));
-  const added = new Set(nodes.slice(kept));
-  S.nodes.push(...added);
-  placeScanned(added, whole && added.size > 0);
-  setFresh(summary.added);
-  return summary;
+// Applies `hosts` to the map; returns the merge's summary (merge.js).
+// Options: `gateway`, `subnet` (what the scan covered; '' for a pasted
+// table), `now`, and `round`: a watch round, which leaves out the devices
+// the user deleted, adds its new devices to the NEW marks not yet looked at,
+// and keeps its Undo step only when the summary holds a change (noting when
+// devices were last seen is no edit to take back). Without `round` it is the
+// user's own: a deleted device it finds is deleted no longer, its new devices
+// replace the marks, and its step stays whenever the map changed. Records
+// keep their identity (an open dialog holds one).
+export function applyScan(hosts, { gateway = '', subnet = '', now = new Date(), round = false } = {}) {
+  const given = Array.isArray(hosts) ? hosts : [];
+  const keep = round ? changedAnything : EVERY_STEP;
+  return commit(() => {
+    const list = round ? withoutDeleted(given) : given;
+    const marked = round ? freshIds() : [];
+    // A map that is still the fresh start's is arranged whole afterwards.
+    const whole = onlyDefaultRouter(S.nodes);
+    const { nodes, summary } = mergeScan(S.nodes, list, {
+      gateway: text(gateway),
+      now,
+      subnet: text(subnet),
+      make: (type, over) => mk(type, 0, 0, over),
+    });
+    const kept = S.nodes.length;
+    nodes.slice(0, kept).forEach((n, i) => Object.assign(S.nodes[i], n));
+    const added = new Set(nodes.slice(kept));
+    S.nodes.push(...added);
+    placeScanned(added, whole && added.size > 0);
+    setFresh([...marked, ...summary.added]);
+    if (!round) forgetDeleted(given.filter((h) => h != null && typeof h === 'object').map(deviceKey));
+    return summary;
+  }, undefined, keep);
 }
 
 // How many devices the merge message counts: the new ones and a router that
 // moved to the gateway.
 export const addedCount = (s) => s.added.length + s.adopted.length;
 
-// Merges `hosts` into the document as one Undo step (none when nothing
-// changed), drawn and saved; returns how many devices were added. `subnet`,
-// when given, is what the scan covered.
-export function mergeHosts(hosts, gateway = '', now = new Date(), subnet = '') {
-  return commit(() => addedCount(mergeIntoMap(hosts, { gateway: text(gateway), now, subnet: text(subnet) })));
-}
-
-// The merge as the user sees it: one Undo step, redrawn, saved and announced.
+// Auto trace and the paste as the user sees them: the merge, then what it
+// added; returns that count.
 export function importHosts(hosts, gateway = '', now = new Date(), subnet = '') {
-  const count = mergeHosts(hosts, gateway, now, subnet);
+  const count = addedCount(applyScan(hosts, { gateway, subnet, now }));
   toast(addedText(count));
   return count;
 }

@@ -11,16 +11,12 @@
 // gets a card of its own.
 import { TYPES } from '../map/kinds.js';
 import { knownServices } from './services.js';
-import { macKey, inSubnet } from './identity.js';
+import { macKey, addressOf as address, inSubnet } from '../device/identity.js';
+import { testable, setOnline } from '../device/presence.js';
 import { dayText } from './day.js';
 
 const text = (v) => (v == null ? '' : String(v));
-// Addresses are stored as typed and trimmed wherever they are used, so a
-// device typed " 192.168.1.20 " is the one a scan finds at 192.168.1.20.
-const address = (v) => text(v).trim();
 const firstRouter = (nodes) => nodes.find((n) => n.type === 'router') ?? null;
-// A card the address checks ask about: one with an address that is not a Free Port.
-const tested = (n) => address(n.ip) !== '' && n.type !== 'port';
 
 export const movedLine = (from, day) => `Address changed from ${from} on ${day}`;
 export const takenLine = (from, day) => `Address ${from} went to another device on ${day}`;
@@ -84,12 +80,17 @@ export const changedAnything = (s) => Object.values(s).some((list) => list.lengt
 
 const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 
-// "2 new devices, 1 back online, 3 gone"; '' when none of the three happened.
+// "2 new devices, 1 back online, 3 gone, 1 changed address, 1 gave up its
+// address"; '' when nothing changed. The router that took the gateway's
+// address changed address too.
 export function summaryText(s) {
+  const moved = s.moved.length + s.adopted.length;
   return [
     s.added.length && plural(s.added.length, 'new device', 'new devices'),
     s.back.length && `${s.back.length} back online`,
     s.gone.length && `${s.gone.length} gone`,
+    moved && `${moved} changed address`,
+    s.replaced.length && plural(s.replaced.length, 'gave up its address', 'gave up their addresses'),
   ]
     .filter(Boolean)
     .join(', ');
@@ -119,7 +120,7 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
   const online = (h) => h.online !== false;
 
   const seen = (n, h) => {
-    n.on = true;
+    setOnline(n, true, now);
     // Written as the merge compares it; anything else a host sends is not one.
     if (!n.mac && macKey(h.mac) !== '') n.mac = macKey(h.mac);
     if (text(h.link) !== '') n.det = h.link;
@@ -139,28 +140,33 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
   const evict = (n) => {
     const from = address(n.ip);
     n.ip = '';
-    n.on = false;
+    setOnline(n, false, now);
     n.notes = addLine(n.notes, takenLine(from, day));
     summary.replaced.push({ id: n.id, from });
     settled.set(n, false);
   };
 
   // By hardware address, answering hosts first: a neighbour row the scan
-  // could not confirm says only that nobody answered at its address.
+  // could not confirm says only that nobody answered at its address. A card
+  // at the host's own address that carries its hardware address is its card
+  // before any other: behind a repeater that rewrites hardware addresses, or
+  // for a device with two addresses, one hardware address stands for several
+  // cards, each settled by the host at its own address.
   const arrived = [];
   for (const h of [...list.filter(online), ...list.filter((h) => !online(h))]) {
     const key = macKey(h.mac);
-    const card = key === '' ? null : out.find((n) => macKey(n.mac) === key);
+    const to = address(h.ip);
+    const carriers = key === '' ? [] : out.filter((n) => macKey(n.mac) === key);
+    const card = carriers.find((n) => address(n.ip) === to && !settled.has(n)) ?? carriers[0];
     if (!card) continue;
     if (settled.has(card)) {
       // The same device under a second address: it has its card.
       if (online(h)) used.add(h);
       continue;
     }
-    const to = address(h.ip);
     if (!online(h)) {
       if (address(card.ip) === to) {
-        card.on = false;
+        setOnline(card, false, now);
         settled.set(card, false);
         used.add(h);
       }
@@ -208,7 +214,7 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
     if (card) {
       if (online(h)) seen(card, h);
       else {
-        card.on = false;
+        setOnline(card, false, now);
         settled.set(card, false);
       }
       continue;
@@ -228,7 +234,6 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
     const rec = make(c.type, {
       ip: h.ip,
       mac: macKey(h.mac),
-      on: true,
       name: c.name,
       det: text(h.link),
       notes: [vendor && 'Vendor: ' + vendor, model && 'Model: ' + model].filter(Boolean).join('\n'),
@@ -237,6 +242,7 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
     });
     const services = knownServices(h.services);
     if (services !== null) rec.services = services;
+    setOnline(rec, true, now);
     out.push(rec);
     settled.set(rec, true);
     summary.added.push(rec.id);
@@ -244,7 +250,7 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
 
   // A device the scan should have found and did not is not here.
   if (subnet !== '') {
-    for (const n of out) if (!settled.has(n) && tested(n) && inSubnet(n.ip, subnet)) n.on = false;
+    for (const n of out) if (!settled.has(n) && testable(n) && inSubnet(n.ip, subnet)) setOnline(n, false, now);
   }
   const adopted = new Set(summary.adopted);
   for (const [n, was] of wasOn) {

@@ -1,7 +1,8 @@
 // Whether a device answers. The installed program asks its native probe; the
 // browser version can only time a web request whose answer it may not read.
 import { invoke, isApp } from './bridge.js';
-import { save, setOnline } from '../map/doc.js';
+import { commit, NO_STEP } from '../map/doc.js';
+import { probeAddress, setOnline } from '../device/presence.js';
 import { setBadge } from '../map/canvas.js';
 import { drawLinks } from '../map/links.js';
 
@@ -65,19 +66,20 @@ export function verdict(ip) {
 // The same as a plain answer: a probe that could not run is no answer.
 export const ping = async (ip) => (await verdict(ip)) === true;
 
-// Devices that can be tested: an address, and not a free port.
-export const testable = (n) => String(n.ip ?? '').trim() !== '' && n.type !== 'port';
-
-// The single-device check. No snapshot: it records a fact, not an edit.
+// The single-device check. No Undo step: it records a fact, not an edit.
 export async function checkOne(n) {
-  if (!testable(n)) return;
-  const ip = String(n.ip).trim();
+  const ip = probeAddress(n);
+  if (ip === '') return;
   const on = await verdict(ip);
   // The address was changed again while this one was tested: the newer
   // check decides. A probe that could not run leaves the status as it was.
-  if (on === null || String(n.ip ?? '').trim() !== ip) return;
-  setOnline(n, on);
-  setBadge(n);
-  drawLinks();
-  save();
+  if (on === null || probeAddress(n) !== ip) return;
+  commit(
+    () => setOnline(n, on),
+    () => {
+      setBadge(n);
+      drawLinks();
+    },
+    NO_STEP,
+  );
 }

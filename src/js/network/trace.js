@@ -1,17 +1,17 @@
 // The header's Auto trace and Check all buttons, and the paste dialog that
 // stands in for the scan in the browser version.
 import { invoke, isApp } from './bridge.js';
-import { S, commit, forgetDeleted, setOnline } from '../map/doc.js';
+import { S, commit } from '../map/doc.js';
 import { render } from '../map/canvas.js';
 import { toast } from '../base/toast.js';
 import { svgi } from '../map/icons.js';
 import { openDialog, closeDialog } from '../base/dialogs.js';
-import { checkOne, testable } from './reach.js';
+import { checkOne } from './reach.js';
+import { testable, probeAddress, setOnline } from '../device/presence.js';
 import { importHosts, scannedText } from './hosts.js';
 import { parseArp } from './arp-paste.js';
 import { showDevices } from '../map/view.js';
-import { manualTrace } from './watch.js';
-import { presenceOf, stampPresence, macKey } from './watch-rules.js';
+import { userTurn } from './scan-turns.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -31,35 +31,31 @@ function scanFace(btn, busy) {
 // on screen; bring them into view. Devices the user deleted come back when
 // found here, and watching, which leaves them out, takes them as known again.
 function merged(hosts, gateway, subnet = '') {
-  const now = new Date();
-  const before = presenceOf(S.nodes);
-  const added = importHosts(hosts, gateway, now, subnet);
-  forgetDeleted(hosts.map((h) => macKey(h?.mac)).filter((m) => m !== ''));
-  stampPresence(before, S.nodes, now.toISOString());
+  const added = importHosts(hosts, gateway, new Date(), subnet);
   if (added > 0) showDevices();
   return added;
 }
 
 // The installed program: one scan, merged into the map as it is when the
 // answer arrives (the map stays editable meanwhile).
-export async function scan() {
+export function scan() {
   const btn = $('bScan');
   scanFace(btn, true);
-  manualTrace(true);
   toast(SCAN_TOAST);
-  try {
-    const r = await invoke('scan_network');
-    const hosts = Array.isArray(r?.hosts) ? r.hosts : [];
-    // What the scan covered: a device there that it did not find is away.
-    merged(hosts, r?.gateway ?? '', typeof r?.subnet === 'string' ? r.subnet : '');
-    // The scan's own message replaces the merge's at once.
-    toast(scannedText(r?.subnet ?? '', hosts.length));
-  } catch (e) {
-    toast(String(e));
-  } finally {
-    manualTrace(false);
-    scanFace(btn, false);
-  }
+  return userTurn(async () => {
+    try {
+      const r = await invoke('scan_network');
+      const hosts = Array.isArray(r?.hosts) ? r.hosts : [];
+      // What the scan covered: a device there that it did not find is away.
+      merged(hosts, r?.gateway ?? '', typeof r?.subnet === 'string' ? r.subnet : '');
+      // The scan's own message replaces the merge's at once.
+      toast(scannedText(r?.subnet ?? '', hosts.length));
+    } catch (e) {
+      toast(String(e));
+    } finally {
+      scanFace(btn, false);
+    }
+  });
 }
 
 export function openPaste() {
@@ -101,9 +97,8 @@ export function checkedText(unchecked) {
 export function applyAnswers(nodes, asked, answers) {
   let unchecked = 0;
   for (const n of nodes) {
-    if (!testable(n)) continue;
-    const ip = String(n.ip).trim();
-    if (!asked.has(ip)) continue;
+    const ip = probeAddress(n);
+    if (ip === '' || !asked.has(ip)) continue;
     if (answers.has(ip)) setOnline(n, answers.get(ip));
     else unchecked += 1;
   }
@@ -111,7 +106,7 @@ export function applyAnswers(nodes, asked, answers) {
 }
 
 async function checkAllApp() {
-  const ips = S.nodes.filter(testable).map((n) => String(n.ip).trim());
+  const ips = S.nodes.filter(testable).map(probeAddress);
   const asked = new Set(ips);
   let pairs;
   try {

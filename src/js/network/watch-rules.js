@@ -1,6 +1,5 @@
 // The rules of watching the network, free of the page: the stored setting,
-// what a round changed, and the words that tell the user.
-import { macKey } from './identity.js';
+// who is told of what a round changed, and the words that tell them.
 
 export const WATCH_KEY = '-watch';
 export const WATCH_CHOICES = [5, 15, 60];
@@ -29,51 +28,6 @@ export const watchText = (w) => JSON.stringify({ on: w.on === true, minutes: w.m
 const text = (v) => (v == null ? '' : String(v));
 const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 
-// "2 new devices, 1 back online, 3 gone"; empty when nothing changed.
-export function summaryText({ added = 0, back = 0, gone = 0 }) {
-  const parts = [];
-  if (added > 0) parts.push(plural(added, 'new device', 'new devices'));
-  if (back > 0) parts.push(`${back} back online`);
-  if (gone > 0) parts.push(`${gone} gone`);
-  return parts.join(', ');
-}
-
-// What the map held before a merge, enough to tell what the merge changed.
-export const presenceOf = (nodes) => new Map(nodes.map((n) => [n.id, n.on === true]));
-
-// Devices added, come back and gone between `before` (presenceOf) and the
-// records after the merge. A device is matched by its identifier, so the
-// diff holds whichever way the merge matched hosts to devices.
-export function diffPresence(before, nodes) {
-  const added = [];
-  const back = [];
-  const gone = [];
-  for (const n of nodes) {
-    if (!before.has(n.id)) added.push(n);
-    else if (!before.get(n.id) && n.on === true) back.push(n);
-    else if (before.get(n.id) && n.on !== true) gone.push(n);
-  }
-  return { added, back, gone };
-}
-
-export { macKey };
-
-// The hosts a round may merge: a device the user deleted stays deleted until
-// Auto trace is pressed by hand.
-export function withoutDeleted(hosts, deleted) {
-  const gone = new Set(Array.isArray(deleted) ? deleted.map(macKey) : []);
-  return hosts.filter((h) => h == null || macKey(h.mac) === '' || !gone.has(macKey(h.mac)));
-}
-
-// Every device whose presence a merge changed, and every device it added,
-// gets the time; the dialog shows it as "Online since" / "Offline since".
-export function stampPresence(before, nodes, at) {
-  for (const n of nodes) {
-    const was = before.get(n.id);
-    if (was === undefined || was !== (n.on === true)) n.since = at;
-  }
-}
-
 // How the notification names a device: its name, the maker in brackets when
 // one is known and is not the name itself (a device without a host name is
 // named after its maker), and its address.
@@ -94,23 +48,13 @@ export function makerOf(n) {
 export const NEW_TITLE = 'New device on your network';
 export const MANY_NEW = 3;
 
-// The host a new device came from, matched by hardware address, else by address.
-export function hostFor(n, hosts) {
-  const mac = macKey(n.mac);
-  const ip = text(n.ip).trim();
-  return (
-    hosts.find((h) => h != null && mac !== '' && macKey(h.mac) === mac) ??
-    hosts.find((h) => h != null && typeof h.ip === 'string' && h.ip.trim() === ip) ??
-    null
-  );
-}
-
-// The notifications for one round's new devices: one each, or one for the
-// lot when a round finds many (the first round on an empty map finds all).
-export function newDeviceNotices(added, hosts = []) {
+// The notifications for one round's new devices (their records, whose notes
+// the merge wrote from what each said about itself): one each, or one for
+// the lot when a round finds many (the first round on an empty map finds all).
+export function newDeviceNotices(added) {
   if (added.length === 0) return [];
   if (added.length <= MANY_NEW) {
-    return added.map((n) => ({ title: NEW_TITLE, body: newDeviceBody(n, hostFor(n, hosts)) }));
+    return added.map((n) => ({ title: NEW_TITLE, body: newDeviceBody(n) }));
   }
   const names = added.slice(0, MANY_NEW).map((n) => text(n.name).trim() || 'a device');
   return [

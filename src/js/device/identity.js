@@ -1,6 +1,8 @@
 // What says that a scan's host and a card on the map are one device: the
-// hardware address, compared in one written form, and whether an address lies
-// in the subnet a scan covered.
+// hardware address, compared in one written form, the address as it is
+// compared, the key a deleted device is remembered by, and whether an address
+// lies in the subnet a scan covered. Every part of the page that compares
+// devices asks here, so a card and a host never disagree on who is who.
 
 const SIX = /^([0-9a-f]{1,2})[:-]([0-9a-f]{1,2})[:-]([0-9a-f]{1,2})[:-]([0-9a-f]{1,2})[:-]([0-9a-f]{1,2})[:-]([0-9a-f]{1,2})$/;
 const BARE = /^[0-9a-f]{12}$/;
@@ -22,6 +24,20 @@ export function macKey(v) {
   if (key === '00:00:00:00:00:00' || (parseInt(pairs[0], 16) & 1) === 1) return '';
   return key;
 }
+
+// Addresses are stored as typed and trimmed wherever they are used, so a
+// device typed " 192.168.1.20 " is the one a scan finds at 192.168.1.20.
+export const addressOf = (v) => (v == null ? '' : String(v)).trim();
+
+// What a deleted device is remembered by, for a card or a scan's host alike:
+// its hardware address, or, for one that has none (the computer itself, which
+// the scan lists without one), its address. '' when neither is known.
+export const deviceKey = (d) => macKey(d?.mac) || addressOf(d?.ip);
+
+// An entry of the deleted list as read from a map file: a hardware address in
+// any of its forms is written as deviceKey writes it, an address stays as it
+// is, and anything else (not text, blank) is no entry.
+export const deletedEntry = (v) => (typeof v === 'string' ? macKey(v) || addressOf(v) : '');
 
 const OCTETS = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/;
 const octets = (v) => {
