@@ -32,6 +32,10 @@ cat >"$work/routes.json" <<'ROUTES'
 {
   "/text": {"body": "café 1.0.17"},
   "/ping": {"status": 201},
+  "/alert": {"status": 200, "body": "{\"id\":\"x\"}"},
+  "/forbidden": {"status": 403, "body": "forbidden"},
+  "/moved": {"status": 301, "location": "/moved-to"},
+  "/moved-to": {"status": 200},
   "/gone": {"status": 410},
   "/limit": {"fill": [10485760, "a"]},
   "/over": {"fill": [10485761, "a"]},

@@ -2,6 +2,7 @@
 
 #include "actions/action_commands.hpp"
 #include "actions/notice_commands.hpp"
+#include "alerts/alert_commands.hpp"
 #include "discovery/commands.hpp"
 #include "update/update_commands.hpp"
 #include "usage/usage_commands.hpp"
@@ -16,6 +17,7 @@ CommandTable make_command_table() {
     register_discovery_commands(table);
     update::register_update_commands(table);
     usage::register_usage_commands(table);
+    alerts::register_alert_commands(table);
     return table;
 }
 

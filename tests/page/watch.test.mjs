@@ -200,7 +200,7 @@ test('rounds never overlap, and none runs while Auto trace does; an overtaken ro
 test('the first round on a fresh map sends one notification for many new devices', () => {
   const added = ['a', 'b', 'c', 'd', 'e'].map((name) => ({ name, ip: '192.168.1.2' }));
   assert.deepEqual(R.newDeviceNotices(added), [
-    { title: '5 new devices on your network', body: 'a, b, c and 2 others' },
+    { title: '5 new devices on your network', body: 'a, b, c and 2 others', about: { event: 'new', device: null } },
   ]);
   assert.equal(R.newDeviceNotices(added.slice(0, 3)).length, 3);
 });

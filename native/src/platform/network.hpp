@@ -22,6 +22,10 @@ bool is_ip_address(const std::string& text);
 // May block for the resolver's whole time-out.
 std::string reverse_lookup(const std::string& address);
 
+// Blocking: every address the system's resolver gives for a host name (an
+// address text gives itself), as numeric text; empty when there is none.
+std::vector<std::string> resolve_host(const std::string& name);
+
 // How far the neighbour table vouches for a row. `reachable`: the device
 // answered within the last half minute or so. `doubted`: the row outlived its
 // last answer (Linux STALE, DELAY, PROBE): a device that left keeps one, and

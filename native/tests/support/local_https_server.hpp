@@ -89,18 +89,22 @@ using test_support::ScopedEnv;
 // One server process with a fixed table of routes (see vendor_server.mjs).
 class LocalHttpsServer {
 public:
-    enum class Identity { trusted, stranger };
+    // `plain`: the same server over plain http, for what may use it on the home network.
+    enum class Identity { trusted, stranger, plain };
 
-    explicit LocalHttpsServer(const Json& routes, Identity identity = Identity::trusted) {
-        const Certs& certs = test_certs();
-        const std::string name = identity == Identity::trusted ? "server" : "stranger";
+    explicit LocalHttpsServer(const Json& routes, Identity identity = Identity::trusted)
+        : scheme_(identity == Identity::plain ? "http://" : "https://") {
         write_file(dir_.path() / "routes.json", routes.dump());
-        const std::vector<std::string> args{
-            "node",    std::string(ZEMVO_SOURCE_DIR) + "/native/tests/support/vendor_server.mjs",
-            "--cert",  certs.file(name + ".pem").string(),
-            "--key",   certs.file(name + ".key").string(),
-            "--routes", (dir_.path() / "routes.json").string(),
-            "--log",   log().string()};
+        std::vector<std::string> args{"node", std::string(ZEMVO_SOURCE_DIR) + "/native/tests/support/vendor_server.mjs",
+                                      "--routes", (dir_.path() / "routes.json").string(), "--log", log().string()};
+        if (identity == Identity::plain) {
+            args.emplace_back("--plain");
+        } else {
+            const Certs& certs = test_certs();
+            const std::string name = identity == Identity::trusted ? "server" : "stranger";
+            args.insert(args.end(), {"--cert", certs.file(name + ".pem").string(), "--key",
+                                     certs.file(name + ".key").string()});
+        }
         start(args);
     }
 
@@ -113,7 +117,7 @@ public:
     LocalHttpsServer& operator=(const LocalHttpsServer&) = delete;
 
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
-    std::string url(std::string_view path) const { return "https://" + host() + std::string(path); }
+    std::string url(std::string_view path) const { return scheme_ + host() + std::string(path); }
     // The server as the code under test sees it, trusting the test authority.
     VendorServer vendor() const { return {host(), test_certs().ca().string()}; }
 
@@ -163,6 +167,7 @@ private:
         if (port_ <= 0) throw std::runtime_error("the test server did not start: " + line);
     }
 
+    std::string scheme_;
     TempDir dir_{"server"};
     pid_t pid_ = -1;
     int port_ = 0;

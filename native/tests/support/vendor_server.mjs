@@ -3,6 +3,7 @@
 // from a table of routes; every request is logged as one JSON line.
 //
 //   node vendor_server.mjs --cert PEM --key PEM --routes ROUTES.json --log LOG.jsonl
+//   node vendor_server.mjs --plain --routes ROUTES.json --log LOG.jsonl     (plain http)
 //
 // A route (all members optional):
 //   status    the status code (200)
@@ -14,6 +15,7 @@
 //   hang      true: never answer
 //   drip      true: send the head and a first body byte, then nothing more
 // A path with no route gets 404.
+import http from 'node:http';
 import https from 'node:https';
 import { readFileSync, appendFileSync } from 'node:fs';
 
@@ -26,7 +28,9 @@ const arg = (name) => {
 const routes = JSON.parse(readFileSync(arg('--routes'), 'utf8'));
 const log = arg('--log');
 
-const server = https.createServer({ cert: readFileSync(arg('--cert')), key: readFileSync(arg('--key')) }, (req, res) => {
+const plain = process.argv.includes('--plain');
+
+const answer = (req, res) => {
   const chunks = [];
   req.on('data', (c) => chunks.push(c));
   req.on('end', () => {
@@ -60,7 +64,11 @@ const server = https.createServer({ cert: readFileSync(arg('--cert')), key: read
     }
     res.end(body);
   });
-});
+};
+
+const server = plain
+  ? http.createServer(answer)
+  : https.createServer({ cert: readFileSync(arg('--cert')), key: readFileSync(arg('--key')) }, answer);
 
 // Requests left hanging must not keep the process alive past the test's end.
 server.keepAliveTimeout = 1000;

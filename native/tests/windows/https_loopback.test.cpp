@@ -115,5 +115,55 @@ TEST_F(WindowsHttpsOnLoopback, RefusesACertificateTheStoreDoesNotVouchFor) {
     EXPECT_TRUE(requests(*stranger_, "/").empty());
 }
 
+// A message (an alert) to a server the user named: headers of its own, no
+// redirect followed, its own time-out, and the status whatever it is.
+HttpMessage alert_to(const std::string& url, long timeout_ms = 10'000) {
+    return {.url = url,
+            .headers = {{"Content-Type", "text/plain; charset=utf-8"}, {"Title", "Printer went offline"}},
+            .body = "No answer at 192.0.2.40 in two rounds in a row",
+            .timeout_ms = timeout_ms};
+}
+
+TEST_F(WindowsHttpsOnLoopback, PostsAMessageWithItsOwnHeadersAndFollowsNoRedirect) {
+    const auto sent = post_message(alert_to(trusted_->base + "/alert"));
+    ASSERT_TRUE(sent) << sent.error().detail;
+    EXPECT_EQ(*sent, 200);
+    const auto seen = requests(*trusted_, "/alert");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0]["method"], "POST");
+    EXPECT_EQ(seen[0]["body"], "No answer at 192.0.2.40 in two rounds in a row");
+    const auto& headers = seen[0]["headers"];
+    const auto title = std::find(headers.begin(), headers.end(), "Title");
+    ASSERT_NE(title, headers.end());
+    EXPECT_EQ(*(title + 1), "Printer went offline");
+
+    const auto forbidden = post_message(alert_to(trusted_->base + "/forbidden"));
+    ASSERT_TRUE(forbidden) << forbidden.error().detail;
+    EXPECT_EQ(*forbidden, 403);
+    const auto moved = post_message(alert_to(trusted_->base + "/moved"));
+    ASSERT_TRUE(moved) << moved.error().detail;
+    EXPECT_EQ(*moved, 301);
+    EXPECT_TRUE(requests(*trusted_, "/moved-to").empty());
+}
+
+TEST_F(WindowsHttpsOnLoopback, AMessageGivesUpAtItsOwnTimeOutAndRefusesAStranger) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto silent = post_message(alert_to(trusted_->base + "/silent", 2000));
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_FALSE(silent);
+    EXPECT_EQ(silent.error().why, HttpMessageFailure::timed_out) << silent.error().detail;
+    EXPECT_GE(took, std::chrono::milliseconds(1500));
+    EXPECT_LT(took, std::chrono::seconds(8));
+
+    const auto stranger = post_message(alert_to(stranger_->base + "/alert"));
+    ASSERT_FALSE(stranger);
+    EXPECT_EQ(stranger.error().why, HttpMessageFailure::certificate) << stranger.error().detail;
+    EXPECT_TRUE(requests(*stranger_, "/alert").empty());
+    // Plain http without an address checked by the caller is never sent.
+    const auto plain = post_message(alert_to("http://127.0.0.1:9/alert"));
+    ASSERT_FALSE(plain);
+    EXPECT_EQ(plain.error().why, HttpMessageFailure::refused);
+}
+
 }  // namespace
 }  // namespace zemvo::platform

@@ -1,6 +1,7 @@
 // The Settings dialog: the theme, the browser the device dialog's Browser
-// button opens, and the usage report's switch and installation ID. Every
-// choice is stored the moment it is made.
+// button opens, watching and where its alerts also go, and the usage
+// report's switch and installation ID. Every choice is stored the moment it
+// is made.
 import { PREFIX, sget, sset } from '../base/storage.js';
 import { setTheme } from '../base/theme.js';
 import { statsOn, installId, sendPing, STATS_KEY } from '../network/usage.js';
@@ -9,6 +10,8 @@ import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
 import { watchSetting, setWatch } from '../network/watch.js';
 import { WATCH_CHOICES } from '../network/watch-rules.js';
 import { askNotices } from '../network/notice.js';
+import { alertsSetting, setAlerts, testAlert } from '../network/alerts.js';
+import { readAlerts, alertsText } from '../network/alert-rules.js';
 
 export const BROWSERS = ['default', 'chrome', 'edge', 'firefox'];
 
@@ -53,6 +56,7 @@ export function openSettings() {
   $('setStats').checked = statsOn();
   $('setId').value = installId() ?? '';
   showWatch();
+  showAlerts();
   openDialog('mSet');
 }
 
@@ -71,6 +75,29 @@ function showWatch() {
   }
   list.value = String(minutes);
   $('setWatch').checked = on;
+}
+
+// The address is shown in its own field only.
+function showAlerts() {
+  const a = alertsSetting();
+  $('setAlertKind').value = a?.kind ?? '';
+  $('setAlertUrl').value = a?.url ?? '';
+  $('setAlertUrl').removeAttribute('aria-invalid');
+}
+
+// What the two fields say, as a setting; null when they do not make one.
+const alertFields = () => readAlerts(alertsText({ kind: $('setAlertKind').value, url: $('setAlertUrl').value }));
+
+// Stored the moment both fields make a setting; "Nowhere else" turns it off.
+function keepAlerts() {
+  const kind = $('setAlertKind').value;
+  const url = $('setAlertUrl');
+  const a = alertFields();
+  const wrong = kind !== '' && url.value.trim() !== '' && a === null;
+  if (wrong) url.setAttribute('aria-invalid', 'true');
+  else url.removeAttribute('aria-invalid');
+  if (kind === '') setAlerts(null);
+  else if (a) setAlerts(a);
 }
 
 export function closeSettings() {
@@ -97,6 +124,9 @@ export function bindSettings() {
     if (e.target.checked) askNotices();
   });
   $('setWatchMin').addEventListener('change', (e) => setWatch({ ...watchSetting(), minutes: Number(e.target.value) }));
+  $('setAlertKind').addEventListener('change', keepAlerts);
+  $('setAlertUrl').addEventListener('change', keepAlerts);
+  $('setAlertTest').addEventListener('click', () => testAlert(alertFields()));
   $('setIdCp').addEventListener('click', (e) => copy($('setId').value, e.currentTarget));
   $('setClose').addEventListener('click', closeSettings);
   closeOnBackdrop('mSet');

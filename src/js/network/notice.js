@@ -1,14 +1,18 @@
 // Desktop notifications: through the installed program's `notify`, through
 // the browser's notifications where the user allowed them, and otherwise as
-// a toast, so the news is never lost.
+// a toast, so the news is never lost. Each also goes wherever the user asked
+// alerts to be sent.
 import { invoke, isApp } from './bridge.js';
 import { toast } from '../base/toast.js';
+import { forwardAlert } from './alerts.js';
 
 const web = () => globalThis.Notification ?? null;
 
 export const noticeToast = (title, body) => (body ? `${title}: ${body}` : title);
 
-export async function notify(title, body = '') {
+// `about` ({event, device}) is for the alert sent on.
+export async function notify(title, body = '', about = null) {
+  forwardAlert({ title, body }, about);
   if (isApp()) {
     try {
       await invoke('notify', { title, body });

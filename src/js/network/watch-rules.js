@@ -1,5 +1,6 @@
 // The rules of watching the network, free of the page: the stored setting,
 // who is told of what a round changed, and the words that tell them.
+import { deviceFacts } from './alert-rules.js';
 
 export const WATCH_KEY = '-watch';
 export const WATCH_CHOICES = [5, 15, 60];
@@ -54,16 +55,23 @@ export const MANY_NEW = 3;
 export function newDeviceNotices(added) {
   if (added.length === 0) return [];
   if (added.length <= MANY_NEW) {
-    return added.map((n) => ({ title: NEW_TITLE, body: newDeviceBody(n) }));
+    return added.map((n) => ({
+      title: NEW_TITLE,
+      body: newDeviceBody(n),
+      about: { event: 'new', device: deviceFacts(n, makerOf(n)) },
+    }));
   }
   const names = added.slice(0, MANY_NEW).map((n) => text(n.name).trim() || 'a device');
   return [
     {
       title: `${added.length} new devices on your network`,
       body: `${names.join(', ')} and ${plural(added.length - MANY_NEW, 'other', 'others')}`,
+      about: { event: 'new', device: null },
     },
   ];
 }
+
+export const offlineAbout = (n) => ({ event: 'offline', device: deviceFacts(n, makerOf(n)) });
 
 export const offlineTitle = (n) => `${text(n.name).trim() || 'A device'} went offline`;
 

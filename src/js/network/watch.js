@@ -79,7 +79,7 @@ export async function round(now = () => new Date()) {
 // marks away the devices in the subnet that the scan did not find.
 export function applyRound(hosts, subnet, gateway, now) {
   const summary = applyScan(hosts, { gateway, subnet, now, round: true });
-  tell(summary, R.newDeviceNotices(records(summary.added)));
+  tell(summary, R.newDeviceNotices(records(summary.added)), now);
 }
 
 // The browser version cannot scan: its round checks the devices on the map.
@@ -99,16 +99,17 @@ async function webRound(mine, now) {
     undefined,
     () => changedAnything(summary),
   );
-  tell(summary, []);
+  tell(summary, [], at);
 }
 
 const records = (ids) => ids.map((id) => byId(id)).filter(Boolean);
 
-function tell(summary, notices) {
+// `now`: when the round found it, which alerts sent on carry.
+function tell(summary, notices, now) {
   const counted = R.countMissed(missed, S.nodes, records(summary.gone));
   missed = counted.missed;
   const said = summaryText(summary);
   if (said !== '') toast(said);
-  for (const n of notices) notify(n.title, n.body);
-  for (const n of counted.due) notify(R.offlineTitle(n), R.offlineBody(n));
+  for (const n of notices) notify(n.title, n.body, { ...n.about, time: now });
+  for (const n of counted.due) notify(R.offlineTitle(n), R.offlineBody(n), { ...R.offlineAbout(n), time: now });
 }

@@ -77,6 +77,22 @@ std::string reverse_lookup(const std::string& address) {
     return std::string(host, ::strnlen(host, sizeof host));
 }
 
+std::vector<std::string> resolve_host(const std::string& name) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) return {};
+    std::vector<std::string> addresses;
+    for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
+        char text[NI_MAXHOST];
+        if (::getnameinfo(a->ai_addr, a->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) == 0)
+            addresses.emplace_back(text, ::strnlen(text, sizeof text));
+    }
+    ::freeaddrinfo(found);
+    return addresses;
+}
+
 // Here iproute2's listings are the interface (platform/console_tools.hpp).
 std::optional<std::vector<NeighbourEntry>> read_neighbour_table() { return std::nullopt; }
 std::optional<std::vector<DefaultRoute>> read_default_routes() { return std::nullopt; }

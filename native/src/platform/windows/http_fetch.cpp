@@ -95,10 +95,10 @@ struct Response {
 // the step waiting then ends by its own bound (bound_waits below).
 class Deadline {
 public:
-    explicit Deadline(HINTERNET session)
-        : watch_([this, session] {
+    explicit Deadline(HINTERNET session, long timeout_ms = http_timeout_ms)
+        : watch_([this, session, timeout_ms] {
               std::unique_lock lock(m_);
-              if (!cv_.wait_for(lock, std::chrono::milliseconds(http_timeout_ms), [this] { return done_; })) {
+              if (!cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return done_; })) {
                   expired_ = true;
                   ::WinHttpCloseHandle(session);
               }
@@ -249,6 +249,77 @@ HttpResult<Response> perform(const std::string& url, const std::string& ca_bundl
     return result;
 }
 
+using MessageResult = std::expected<long, HttpMessageError>;
+
+MessageResult message_failure(const char* what) {
+    const DWORD code = ::GetLastError();
+    HttpMessageFailure why = HttpMessageFailure::other;
+    switch (code) {
+        case ERROR_WINHTTP_TIMEOUT:
+            why = HttpMessageFailure::timed_out;
+            break;
+        case ERROR_WINHTTP_SECURE_FAILURE:
+            why = HttpMessageFailure::certificate;
+            break;
+        case ERROR_WINHTTP_CANNOT_CONNECT:
+        case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+        case ERROR_WINHTTP_CONNECTION_ERROR:
+            why = HttpMessageFailure::unreachable;
+            break;
+        default:
+            break;
+    }
+    return std::unexpected(HttpMessageError{why, std::string(what) + " (WinHTTP error " + std::to_string(code) + ")"});
+}
+
+struct MessageTarget {
+    bool secure = true;
+    std::wstring host;        // the name the URL gives, for the Host header
+    std::wstring connect_to;  // where the connection goes
+    INTERNET_PORT port = 0;
+    std::wstring path;
+};
+
+MessageResult exchange(HINTERNET session, const HttpMessage& message, const MessageTarget& target,
+                       Clock::time_point until) {
+    InternetHandle connection(::WinHttpConnect(session, target.connect_to.c_str(), target.port, 0));
+    if (connection.h == nullptr) return message_failure("could not connect");
+    InternetHandle request(::WinHttpOpenRequest(connection.h, L"POST", target.path.c_str(), nullptr,
+                                                WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                target.secure ? WINHTTP_FLAG_SECURE : 0));
+    if (request.h == nullptr) return message_failure("could not open the request");
+    DWORD off = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_KEEP_ALIVE;
+    ::WinHttpSetOption(request.h, WINHTTP_OPTION_DISABLE_FEATURE, &off, sizeof off);
+    if (!bound_waits(request.h, until)) return std::unexpected(HttpMessageError{HttpMessageFailure::timed_out, "out of time"});
+
+    std::wstring headers;
+    for (const auto& [name, value] : message.headers) headers += widen(name) + L": " + widen(value) + L"\r\n";
+    // Connected to the checked address, the request still names its server.
+    if (target.connect_to != target.host)
+        headers += L"Host: " + target.host + L":" + std::to_wstring(target.port) + L"\r\n";
+    const BOOL sent = ::WinHttpSendRequest(
+        request.h, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(), static_cast<DWORD>(-1L),
+        const_cast<char*>(message.body.data()), static_cast<DWORD>(message.body.size()),
+        static_cast<DWORD>(message.body.size()), 0);
+    if (!sent || !::WinHttpReceiveResponse(request.h, nullptr)) return message_failure("request failed");
+
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    if (!::WinHttpQueryHeaders(request.h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                               WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
+        return message_failure("no status");
+    }
+    // The answer's body is read so the server sees it taken, up to a cap, and dropped.
+    std::string sink(4096, '\0');
+    for (std::size_t drained = 0; drained < http_message_body_cap;) {
+        if (!bound_waits(request.h, until)) break;
+        DWORD read = 0;
+        if (!::WinHttpReadData(request.h, sink.data(), static_cast<DWORD>(sink.size()), &read) || read == 0) break;
+        drained += read;
+    }
+    return static_cast<long>(status);
+}
+
 }  // namespace
 
 HttpResult<std::string> fetch_text(const std::string& url, const std::string& ca_bundle) {
@@ -261,6 +332,47 @@ HttpResult<long> post_json(const std::string& url, const std::string& json, cons
     auto response = perform(url, ca_bundle, &json);
     if (!response) return std::unexpected(std::move(response.error()));
     return response->status;
+}
+
+std::expected<long, HttpMessageError> post_message(const HttpMessage& message) {
+    using enum HttpMessageFailure;
+    if (!message.ca_bundle.empty())
+        return std::unexpected(HttpMessageError{certificate, "a private certificate bundle is not used on this system"});
+    const std::wstring url = widen(message.url);
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    if (!::WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts))
+        return std::unexpected(HttpMessageError{refused, "not an address"});
+    MessageTarget target;
+    target.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    if (!target.secure && (parts.nScheme != INTERNET_SCHEME_HTTP || message.connect_to.empty()))
+        return std::unexpected(HttpMessageError{refused, "http without a checked address"});
+    target.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+    target.connect_to = target.secure ? target.host : widen(message.connect_to);
+    target.port = parts.nPort;
+    target.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+    target.path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (target.path.empty()) target.path = L"/";
+
+    const std::wstring agent = widen(http_user_agent());
+    HINTERNET session = ::WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                      WINHTTP_NO_PROXY_BYPASS, 0);
+    if (session == nullptr) return message_failure("could not create an HTTP client");
+    const int step = static_cast<int>(message.timeout_ms);
+    ::WinHttpSetTimeouts(session, step, step, step, step);
+    const auto until = Clock::now() + std::chrono::milliseconds(message.timeout_ms);
+    MessageResult result = std::unexpected(HttpMessageError{other, "not sent"});
+    {
+        Deadline deadline(session, message.timeout_ms);
+        result = exchange(session, message, target, until);
+        if (deadline.finish()) return std::unexpected(HttpMessageError{timed_out, "out of time"});
+        if (!result && Clock::now() >= until) result = std::unexpected(HttpMessageError{timed_out, "out of time"});
+    }
+    ::WinHttpCloseHandle(session);
+    return result;
 }
 
 }  // namespace zemvo::platform

@@ -100,4 +100,23 @@ std::string reverse_lookup(const std::string& address) {
     return windows::narrow(std::wstring_view(host, ::wcsnlen(host, NI_MAXHOST)));
 }
 
+std::vector<std::string> resolve_host(const std::string& name) {
+    if (!windows::winsock_ready()) return {};
+    const std::wstring wide = windows::widen(name);
+    ADDRINFOW hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    ADDRINFOW* found = nullptr;
+    if (::GetAddrInfoW(wide.c_str(), nullptr, &hints, &found) != 0) return {};
+    std::vector<std::string> addresses;
+    for (const ADDRINFOW* a = found; a != nullptr; a = a->ai_next) {
+        wchar_t text[NI_MAXHOST];
+        if (::GetNameInfoW(a->ai_addr, static_cast<socklen_t>(a->ai_addrlen), text, NI_MAXHOST, nullptr, 0,
+                           NI_NUMERICHOST) == 0)
+            addresses.push_back(windows::narrow(std::wstring_view(text, ::wcsnlen(text, NI_MAXHOST))));
+    }
+    ::FreeAddrInfoW(found);
+    return addresses;
+}
+
 }  // namespace zemvo::platform
