@@ -1,8 +1,13 @@
-// The Settings dialog in Chromium: theme, browser button choices, privacy.
+// The Settings dialog in Chromium: theme, browser button choices, where
+// alerts also go, privacy.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch } from './browser.mjs';
-import { open, rec, calls, openDevice } from './device-kit.mjs';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { launch, BUILD } from './browser.mjs';
+import { open, rec, calls, openDevice, setAnswer } from './device-kit.mjs';
+
+const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
 
 let browser;
 before(async () => {
@@ -184,6 +189,49 @@ test('storage that throws: the page works and every choice applies for the run',
     await page.evaluate(() => [document.getElementById('setBrowser').value, document.getElementById('setHttps').checked]),
     ['firefox', true],
   );
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('"Also send alerts to": stored once both fields make a setting, tested by the button, and the address shown in its own field only', async () => {
+  const url = 'https://ntfy.example/zemvo-k3y-9f2a';
+  const { context, page, errors } = await open(browser, { map: MAP, answers: { post_alert: { ok: true } } });
+  const stored = () => page.evaluate(() => localStorage.getItem('zemvo-alerts'));
+  await page.locator('#bSet').click();
+  assert.deepEqual(
+    await page.evaluate(() => [...document.querySelectorAll('#setAlertKind option')].map((o) => [o.value, o.textContent])),
+    [['', 'Nowhere else'], ['ntfy', 'An ntfy topic'], ['webhook', 'A webhook']],
+  );
+  assert.equal(await stored(), null, 'off when absent');
+  await page.locator('#setAlertKind').selectOption('ntfy');
+  assert.equal(await stored(), null, 'a kind without an address is no setting yet');
+  await page.locator('#setAlertUrl').fill('ntfy.example/no-scheme');
+  await page.locator('#setAlertUrl').press('Tab');
+  assert.equal(await page.$eval('#setAlertUrl', (i) => i.getAttribute('aria-invalid')), 'true');
+  assert.equal(await stored(), null);
+  await page.locator('#setAlertUrl').fill(url);
+  await page.locator('#setAlertUrl').press('Tab');
+  assert.equal(await stored(), JSON.stringify({ kind: 'ntfy', url }));
+  assert.equal(await page.$eval('#setAlertUrl', (i) => i.hasAttribute('aria-invalid')), false);
+
+  await page.locator('#setAlertTest').click();
+  await page.waitForFunction(() => window.__toasts.includes('Test alert sent'));
+  const [sent] = await calls(page, 'post_alert');
+  assert.deepEqual([sent.kind, sent.url, sent.title], ['ntfy', url, 'Test alert from Zemvo']);
+  await setAnswer(page, 'post_alert', { err: "Couldn't send the alert: the server answered 403" });
+  await page.locator('#setAlertTest').click();
+  await page.waitForFunction(() => window.__toasts.at(-1) === "Couldn't send the alert: the server answered 403");
+  mkdirSync(SHOTS, { recursive: true });
+  await page.locator('#mSet .modal').screenshot({ path: path.join(SHOTS, 'settings-alerts.png') });
+
+  // Closed and opened again: the setting shows, and the address is in its field alone.
+  await page.locator('#setClose').click();
+  await page.locator('#bSet').click();
+  assert.deepEqual(await page.evaluate(() => [document.getElementById('setAlertKind').value, document.getElementById('setAlertUrl').value]), ['ntfy', url]);
+  assert.equal(await page.evaluate(() => document.body.innerText.includes('k3y')), false);
+  assert.ok((await page.evaluate(() => window.__toasts)).every((t) => !t.includes('k3y')));
+  await page.locator('#setAlertKind').selectOption('');
+  assert.equal(await stored(), null, '"Nowhere else" turns it off');
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -259,6 +259,10 @@ MessageResult message_failure(const char* what) {
             why = HttpMessageFailure::timed_out;
             break;
         case ERROR_WINHTTP_SECURE_FAILURE:
+        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+        case ERROR_WINHTTP_SECURE_INVALID_CA:
+        case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+        case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
             why = HttpMessageFailure::certificate;
             break;
         case ERROR_WINHTTP_CANNOT_CONNECT:
