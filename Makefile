@@ -4,7 +4,8 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-native test-page test-e2e fuzz clean install deb windows test-windows
+.PHONY: all deps configure build run test test-native test-page test-e2e fuzz clean install deb windows test-windows \
+        windows-installer
 
 all: build
 
@@ -70,11 +71,16 @@ fuzz: deps
 # $(WIN_BUILD); `make test-windows` runs the tests under Wine, and compares a
 # scan of the fake home network with the Linux build's (which it builds too).
 WIN_BUILD ?= build-windows
-windows:
+# The page is built with the Linux side's tooling (tools/deps.sh).
+windows: deps
 	@bash tools/windows-deps.sh $(WIN_BUILD)
 	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) \
 	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# zemvo-setup-VERSION.exe in $(WIN_BUILD): a per-user NSIS installer.
+windows-installer: windows
+	@cmake --build $(WIN_BUILD) --target zemvo-installer
 
 test-windows: windows configure
 	@cmake --build $(BUILD) -j $(JOBS) --target zemvo-invoke zemvo-slow-echo

@@ -1,7 +1,8 @@
 # The Windows build, cross-compiled with mingw-w64 (cmake/mingw-w64-x86_64.cmake)
-# and tested under Wine: the dispatcher with every command and the Windows
-# platform layer, as zemvo-invoke.exe, and the native tests that are not about
-# Linux, as zemvo_tests.exe. The window shell waits for the WebView2 SDK.
+# and tested under Wine: the program's window on WebView2 as zemvo.exe, the
+# dispatcher with every command and the Windows platform layer as
+# zemvo-invoke.exe, the native tests that are not about Linux as
+# zemvo_tests.exe, and the installer (target zemvo-installer).
 
 # Asio and nlohmann-json are header-only: Debian's copies serve the cross build
 # too, through a folder that holds only them (the rest of /usr/include is the
@@ -65,6 +66,96 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 add_executable(zemvo-invoke ${CMAKE_SOURCE_DIR}/native/tools/zemvo_invoke.cpp)
 target_link_libraries(zemvo-invoke PRIVATE zemvo_core)
 
+# ---------------------------------------------------------------- the window
+# Microsoft's WebView2 SDK, restored from NuGet by tools/windows-deps.sh; only
+# its headers and its x64 loader are used.
+set(ZEMVO_WEBVIEW2_SDK ${CMAKE_BINARY_DIR}/webview2-sdk/current CACHE PATH "The restored Microsoft.Web.WebView2 package")
+if(NOT EXISTS ${ZEMVO_WEBVIEW2_SDK}/build/native/include/WebView2.h)
+  message(FATAL_ERROR "No WebView2 SDK in ${ZEMVO_WEBVIEW2_SDK}: run tools/windows-deps.sh ${CMAKE_BINARY_DIR}")
+endif()
+# Where the program and the installer send a user without the runtime.
+set(ZEMVO_WEBVIEW2_DOWNLOAD "https://developer.microsoft.com/microsoft-edge/webview2/#download-section")
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated)
+file(WRITE ${CMAKE_BINARY_DIR}/generated/webview2_download.hpp.new
+  "#pragma once\n#define ZEMVO_WEBVIEW2_DOWNLOAD \"${ZEMVO_WEBVIEW2_DOWNLOAD}\"\n")
+file(COPY_FILE ${CMAKE_BINARY_DIR}/generated/webview2_download.hpp.new ${CMAKE_BINARY_DIR}/generated/webview2_download.hpp
+  ONLY_IF_DIFFERENT)
+
+# The shell's engine-independent part and the WebView2 host, which the tests
+# drive with fakes of the runtime.
+set(ZEMVO_BRIDGE_JS ${CMAKE_SOURCE_DIR}/native/src/shell/bridge.js)
+file(GLOB ZEMVO_SHELL_COMMON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/native/src/shell/*.cpp)
+set(ZEMVO_WIN32_SHELL ${CMAKE_SOURCE_DIR}/native/src/shell/win32)
+add_library(zemvo_webview_host STATIC ${ZEMVO_SHELL_COMMON_SOURCES}
+  ${ZEMVO_WIN32_SHELL}/page_host.cpp ${ZEMVO_WIN32_SHELL}/bridge_script.cpp ${ZEMVO_WIN32_SHELL}/hresult_text.cpp)
+target_include_directories(zemvo_webview_host SYSTEM PUBLIC ${ZEMVO_WIN32_SHELL}/sdk ${ZEMVO_WEBVIEW2_SDK}/build/native/include)
+target_compile_definitions(zemvo_webview_host PRIVATE ZEMVO_BRIDGE_JS="${ZEMVO_BRIDGE_JS}")
+set_source_files_properties(${ZEMVO_WIN32_SHELL}/bridge_script.cpp PROPERTIES OBJECT_DEPENDS ${ZEMVO_BRIDGE_JS})
+target_link_libraries(zemvo_webview_host PUBLIC zemvo_core shlwapi ole32 user32)
+
+# The page, built as for Linux and carried uncompressed.
+file(GLOB_RECURSE ZEMVO_PAGE_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/*.html ${CMAKE_SOURCE_DIR}/src/*.css
+  ${CMAKE_SOURCE_DIR}/src/*.js ${CMAKE_SOURCE_DIR}/src/*.mjs)
+set(ZEMVO_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+find_program(NODE node REQUIRED)
+add_custom_command(
+  OUTPUT ${ZEMVO_PAGE_DIR}/index.html
+  COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/src/build.mjs --out ${ZEMVO_PAGE_DIR} --vendor-host ${ZEMVO_VENDOR_HOST}
+  DEPENDS ${ZEMVO_PAGE_SOURCES} ${CMAKE_SOURCE_DIR}/package-lock.json
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  COMMENT "Building the page (one self-contained index.html)"
+  VERBATIM)
+
+# The icon in its six sizes, from the same pictures as the Linux window's.
+file(GLOB ZEMVO_ICONS ${CMAKE_SOURCE_DIR}/icons/zemvo-*.png)
+set(ZEMVO_ICO ${CMAKE_BINARY_DIR}/generated/zemvo.ico)
+add_custom_command(
+  OUTPUT ${ZEMVO_ICO}
+  COMMAND convert ${CMAKE_SOURCE_DIR}/icons/zemvo-16.png ${CMAKE_SOURCE_DIR}/icons/zemvo-24.png
+          ${CMAKE_SOURCE_DIR}/icons/zemvo-32.png ${CMAKE_SOURCE_DIR}/icons/zemvo-48.png
+          ${CMAKE_SOURCE_DIR}/icons/zemvo-128.png ${CMAKE_SOURCE_DIR}/icons/zemvo-256.png ${ZEMVO_ICO}
+  DEPENDS ${ZEMVO_ICONS}
+  COMMENT "Making the program's icon"
+  VERBATIM)
+
+string(REPLACE "." "," ZEMVO_VERSION_COMMAS "${PROJECT_VERSION},0")
+add_executable(zemvo WIN32 ${CMAKE_SOURCE_DIR}/native/src/main_windows.cpp ${ZEMVO_WIN32_SHELL}/shell.cpp
+  ${ZEMVO_WIN32_SHELL}/loader.cpp ${ZEMVO_WIN32_SHELL}/embedded_page_raw.cpp ${ZEMVO_WIN32_SHELL}/zemvo.rc
+  ${ZEMVO_PAGE_DIR}/index.html ${ZEMVO_ICO})
+set_source_files_properties(${ZEMVO_WIN32_SHELL}/embedded_page_raw.cpp PROPERTIES OBJECT_DEPENDS ${ZEMVO_PAGE_DIR}/index.html)
+set_source_files_properties(${ZEMVO_WIN32_SHELL}/zemvo.rc PROPERTIES
+  OBJECT_DEPENDS "${ZEMVO_ICO};${ZEMVO_WIN32_SHELL}/zemvo.exe.manifest")
+target_compile_definitions(zemvo PRIVATE ZEMVO_PAGE_HTML="${ZEMVO_PAGE_DIR}/index.html")
+target_include_directories(zemvo PRIVATE ${CMAKE_BINARY_DIR}/generated)
+# windres hands its definitions to the preprocessor through a shell, which
+# would take quotes off: the resource script quotes the version itself.
+set_property(SOURCE ${ZEMVO_WIN32_SHELL}/zemvo.rc APPEND PROPERTY COMPILE_DEFINITIONS
+  ZEMVO_VERSION_COMMAS=${ZEMVO_VERSION_COMMAS} ZEMVO_VERSION_TEXT=${PROJECT_VERSION})
+set_property(SOURCE ${ZEMVO_WIN32_SHELL}/zemvo.rc APPEND PROPERTY INCLUDE_DIRECTORIES ${ZEMVO_WIN32_SHELL})
+target_link_libraries(zemvo PRIVATE zemvo_webview_host)
+
+# The loader ships beside the program, with the package's licence.
+add_custom_command(TARGET zemvo POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZEMVO_WEBVIEW2_SDK}/build/native/x64/WebView2Loader.dll
+          $<TARGET_FILE_DIR:zemvo>/WebView2Loader.dll
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZEMVO_WEBVIEW2_SDK}/LICENSE.txt
+          $<TARGET_FILE_DIR:zemvo>/WebView2-LICENSE.txt
+  VERBATIM)
+
+# ---------------------------------------------------------------- the installer
+find_program(MAKENSIS makensis)
+set(ZEMVO_SETUP ${CMAKE_BINARY_DIR}/zemvo-setup-${PROJECT_VERSION}.exe)
+add_custom_command(
+  OUTPUT ${ZEMVO_SETUP}
+  COMMAND ${MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DBUILD=${CMAKE_BINARY_DIR}
+          -DICON=${ZEMVO_ICO} -DOUTFILE=${ZEMVO_SETUP} -DRUNTIME_PAGE=${ZEMVO_WEBVIEW2_DOWNLOAD}
+          ${CMAKE_SOURCE_DIR}/packaging/windows/zemvo.nsi
+  DEPENDS zemvo ${CMAKE_SOURCE_DIR}/packaging/windows/zemvo.nsi ${ZEMVO_ICO}
+  COMMENT "Building the installer"
+  VERBATIM)
+add_custom_target(zemvo-installer DEPENDS ${ZEMVO_SETUP})
+
 if(ZEMVO_TEST_TARGETS)
   # GoogleTest from Debian's sources, built with the cross compiler.
   set(ZEMVO_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
@@ -78,7 +169,7 @@ if(ZEMVO_TEST_TARGETS)
   set(ZEMVO_PORTABLE_TESTS
     alert_address alert_message arp_table call_text command_line device_name dispatcher download_page feed gateway host_name
     identity limiter maker_table neighbours notice ping_output presence recognition_readers
-    recognition_rules recognizer scan_merge web_page
+    recognition_rules recognizer scan_merge shell_glue web_page
     unicode_text usage_report utf8 versions windows_command_line)
   set(ZEMVO_TEST_SOURCES)
   foreach(name ${ZEMVO_PORTABLE_TESTS})
@@ -89,7 +180,7 @@ if(ZEMVO_TEST_TARGETS)
 
   add_executable(zemvo_tests ${ZEMVO_TEST_SOURCES})
   target_include_directories(zemvo_tests PRIVATE ${CMAKE_SOURCE_DIR}/native/tests)
-  target_link_libraries(zemvo_tests PRIVATE zemvo_core gtest gtest_main)
+  target_link_libraries(zemvo_tests PRIVATE zemvo_webview_host gtest gtest_main)
   # Wine shows the host's root as drive Z:.
   target_compile_definitions(zemvo_tests PRIVATE
     ZEMVO_TEST_DATA="Z:${CMAKE_SOURCE_DIR}/native/tests/data"

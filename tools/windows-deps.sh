@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the Windows build needs, and only what is missing: the
-# mingw-w64 cross compiler (posix threads), Wine to run its tests, and
-# GoogleTest's sources to build with it. Asio and nlohmann-json are the
-# host's header-only packages (tools/deps.sh).
+# mingw-w64 cross compiler (posix threads), Wine to run its tests, GoogleTest's
+# sources to build with it, NSIS for the installer, Xvfb and xdotool for the
+# window's test, and Microsoft's WebView2 SDK from NuGet. Asio and
+# nlohmann-json are the host's header-only packages (tools/deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest libasio-dev nlohmann-json3-dev cmake make)
+PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest libasio-dev nlohmann-json3-dev cmake make
+          nsis xvfb xauth xdotool x11-apps imagemagick)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
@@ -47,3 +49,19 @@ if [[ ! -f $third/pugixml/src/pugixml.cpp ]]; then
   mkdir -p "$third/pugixml"
   tar -xzf "$work"/get/pugixml_*.orig.tar.gz -C "$third/pugixml" --strip-components=1
 fi
+
+# The WebView2 SDK: one pinned version of Microsoft.Web.WebView2, restored by
+# the .NET client into the build folder (tools/webview2/webview2.csproj names
+# it). The project is restored from a copy there, so the source tree gets no
+# obj/ folder.
+sdk=${1:-build-windows}/webview2-sdk
+version=$(sed -n 's/.*Include="Microsoft.Web.WebView2" Version="\([^"]*\)".*/\1/p' tools/webview2/webview2.csproj)
+if [[ ! -f $sdk/packages/microsoft.web.webview2/$version/build/native/include/WebView2.h ]]; then
+  command -v dotnet >/dev/null || { echo "windows-deps: the .NET client (dotnet) is needed to restore the WebView2 SDK" >&2; exit 1; }
+  echo "windows-deps: restoring Microsoft.Web.WebView2 $version"
+  mkdir -p "$sdk"
+  cp tools/webview2/webview2.csproj "$sdk/"
+  DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1 \
+    dotnet restore "$sdk/webview2.csproj" --packages "$sdk/packages" -v quiet
+fi
+ln -sfn "packages/microsoft.web.webview2/$version" "$sdk/current"

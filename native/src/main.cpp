@@ -4,8 +4,8 @@
 #include "cli/command_line.hpp"
 #include "commands.hpp"
 #include "platform/descriptor_limit.hpp"
-#include "shell/rendering_policy.hpp"
-#include "shell/shell.hpp"
+#include "shell/gtk/rendering_policy.hpp"
+#include "shell/gtk/shell.hpp"
 
 #include <cstdio>
 #include <cstdlib>

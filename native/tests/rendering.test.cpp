@@ -1,4 +1,4 @@
-#include "shell/rendering.hpp"
+#include "shell/gtk/rendering.hpp"
 
 #include "support/actions_support.hpp"
 #include "support/scoped_env.hpp"

@@ -18,4 +18,15 @@ Answer open_browser(const Launcher& launcher, std::string_view ip, std::string_v
     return start_first(launcher, platform::browser_calls(choice, *url));
 }
 
+Answer open_in_default_browser(const std::string& url) {
+    std::string failure;
+    for (const auto& call : platform::browser_calls(/*choice: the default*/ {}, url)) {
+        auto path = platform::find_program(call.program);
+        auto started = path ? platform::start_detached(*path, call.args) : std::unexpected(path.error());
+        if (started) return Json(nullptr);
+        failure = std::move(started.error());
+    }
+    return fail(failure);
+}
+
 }  // namespace zemvo::actions

@@ -20,4 +20,8 @@ std::optional<std::string> page_address(std::string_view ip, bool https);
 // one. A rejected address starts nothing.
 Answer open_browser(const Launcher& launcher, std::string_view ip, std::string_view choice, bool https);
 
+// Any web address in the desktop's default browser, without waiting: null, or
+// the system failure text of the last way tried.
+Answer open_in_default_browser(const std::string& url);
+
 }  // namespace zemvo::actions

@@ -2,7 +2,7 @@
 
 #include "discovery/recognition/maker_table.hpp"
 #include "program/version.hpp"
-#include "shell/app_identity.hpp"
+#include "program/app_identity.hpp"
 
 #include <string>
 #include <string_view>
@@ -11,7 +11,7 @@ namespace zemvo::cli {
 namespace {
 
 std::string help_text() {
-    return std::string("Usage: zemvo [--help | --version]\n") + shell::kDescription +
+    return std::string("Usage: zemvo [--help | --version]\n") + program::kDescription +
            ".\n"
            "\n"
            "  -h, --help     show this help and exit\n"
@@ -49,7 +49,7 @@ std::optional<EarlyExit> read_command_line(std::span<const char* const> args) {
         }
     }
     if (help) return EarlyExit{0, help_text(), ""};
-    if (version) return EarlyExit{0, std::string(shell::kProductName) + " " + std::string(program_version) + "\n", ""};
+    if (version) return EarlyExit{0, std::string(program::kProductName) + " " + std::string(program_version) + "\n", ""};
     return std::nullopt;
 }
 

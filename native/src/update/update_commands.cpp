@@ -1,22 +1,11 @@
 #include "update/update_commands.hpp"
 
+#include "actions/browser_launcher.hpp"
 #include "bridge/blocking.hpp"
-#include "platform/launch.hpp"
 #include "update/update_check.hpp"
 
 namespace zemvo::update {
 namespace {
-
-Answer open_in_default_browser(const std::string& url) {
-    std::string failure;
-    for (const auto& call : platform::browser_calls(/*choice: the default*/ {}, url)) {
-        auto path = platform::find_program(call.program);
-        auto started = path ? platform::start_detached(*path, call.args) : std::unexpected(path.error());
-        if (started) return Json(nullptr);
-        failure = std::move(started.error());
-    }
-    return fail(failure);
-}
 
 // A plain function rather than a capturing lambda: the coroutine's frame then
 // owns its own copy of the server.
@@ -34,7 +23,7 @@ asio::awaitable<Answer> check_update(VendorServer server, Runtime& runtime) {
 
 void register_update_commands(CommandTable& table, VendorServer server) {
     table.add_sync("open_download_page", {}, [url = server.url(download_page_path)](const Args&) -> Answer {
-        return open_in_default_browser(url);
+        return actions::open_in_default_browser(url);
     });
 
     table.add_task("check_update", {},

@@ -2,7 +2,7 @@
 // bus (org.freedesktop.Notifications), with GLib's GDBus.
 #include "platform/notifier.hpp"
 
-#include "shell/app_identity.hpp"
+#include "program/app_identity.hpp"
 
 #include <gio/gio.h>
 
@@ -16,8 +16,8 @@ namespace {
 constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
 constexpr const char* kInterface = "org.freedesktop.Notifications";
-using shell::kAppId;
-using shell::kProductName;
+using program::kAppId;
+using program::kProductName;
 // The window's thread waits for the service's answer: a service that hangs
 // must not freeze the window for long.
 constexpr int kCallTimeoutMs = 1500;

@@ -1,8 +1,8 @@
-#include "shell/page_scheme.hpp"
+#include "shell/gtk/page_scheme.hpp"
 
-#include "shell/app_identity.hpp"
+#include "shell/page_address.hpp"
 
-#include <cstring>
+#include <string>
 
 namespace zemvo::shell {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 void on_request(WebKitURISchemeRequest* request, gpointer user_data) {
     const auto& page = *static_cast<const std::string*>(user_data);
     const char* path = webkit_uri_scheme_request_get_path(request);
-    if (path == nullptr || std::strcmp(path, "/index.html") != 0) {
+    if (path == nullptr || resource_for_path(path) != Resource::page) {
         GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", path ? path : "");
         webkit_uri_scheme_request_finish_error(request, error);
         g_error_free(error);
@@ -30,7 +30,8 @@ void on_request(WebKitURISchemeRequest* request, gpointer user_data) {
 void register_page_scheme(WebKitWebContext* context, const std::string& page) {
     // Not registered as local or as a CORS-enabled scheme: the page needs
     // neither, and a local scheme would break same-origin requests.
-    webkit_web_context_register_uri_scheme(context, kScheme, on_request, const_cast<std::string*>(&page), nullptr);
+    const std::string scheme(kSchemePageBase.substr(0, kSchemePageBase.find(':')));
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_request, const_cast<std::string*>(&page), nullptr);
 }
 
 }  // namespace zemvo::shell

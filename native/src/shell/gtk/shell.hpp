@@ -2,7 +2,7 @@
 // The window shell: one window whose whole client area is the web view showing
 // the embedded page, with the bridge in place.
 #include "bridge/dispatcher.hpp"
-#include "shell/rendering.hpp"
+#include "shell/gtk/rendering.hpp"
 
 #include <expected>
 #include <string>

@@ -1,8 +1,6 @@
-#include "shell/navigation_guard.hpp"
+#include "shell/gtk/navigation_guard.hpp"
 
-#include "shell/app_identity.hpp"
-
-#include <string_view>
+#include "shell/page_address.hpp"
 
 namespace zemvo::shell {
 namespace {
@@ -16,7 +14,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
         auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
         WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        if (!is_own_address(uri)) {
+        if (uri == nullptr || !is_own_address(uri, kSchemePageBase)) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
@@ -25,12 +23,6 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 }
 
 }  // namespace
-
-bool is_own_address(const char* uri) {
-    if (uri == nullptr) return false;
-    const std::string_view u(uri);
-    return u.starts_with(std::string_view("zemvo://app/")) || u == "about:blank";
-}
 
 void guard_navigation(WebKitWebView* view) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/rendering.hpp"
+#include "shell/gtk/rendering.hpp"
 
 #include <webkit2/webkit2.h>
 

@@ -1,4 +1,4 @@
-#include "shell/bridge_glue.hpp"
+#include "shell/gtk/bridge_glue.hpp"
 
 #include "bridge/call_text.hpp"
 #include "shell/embed.hpp"

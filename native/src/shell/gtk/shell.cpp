@@ -1,13 +1,15 @@
-#include "shell/shell.hpp"
+#include "shell/gtk/shell.hpp"
 
 #include "platform/notifier.hpp"
-#include "shell/app_identity.hpp"
-#include "shell/bridge_glue.hpp"
+#include "program/app_identity.hpp"
+#include "shell/data_folder.hpp"
 #include "shell/embedded_page.hpp"
-#include "shell/navigation_guard.hpp"
-#include "shell/page_scheme.hpp"
-#include "shell/rendering_policy.hpp"
-#include "shell/window_icon.hpp"
+#include "shell/gtk/bridge_glue.hpp"
+#include "shell/gtk/navigation_guard.hpp"
+#include "shell/gtk/page_scheme.hpp"
+#include "shell/gtk/rendering_policy.hpp"
+#include "shell/gtk/window_icon.hpp"
+#include "shell/page_address.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -17,6 +19,15 @@
 
 namespace zemvo::shell {
 namespace {
+
+using program::kAppId;
+using program::kInitialHeight;
+using program::kInitialWidth;
+using program::kMinHeight;
+using program::kMinWidth;
+using program::kProductName;
+using program::kWindowLabel;
+using program::kWindowTitle;
 
 std::string display_failure() {
     const char* name = gdk_get_display_arg_name();
@@ -30,12 +41,12 @@ std::string display_failure() {
 // Page storage lives under the XDG data folder, per user, in a folder named by
 // the application identifier, so the map survives restarts.
 WebKitWebContext* make_context() {
-    gchar* data = g_build_filename(g_get_user_data_dir(), kAppId, nullptr);
-    gchar* cache = g_build_filename(g_get_user_cache_dir(), kAppId, nullptr);
+    // GLib's folders are absolute, so both are there.
+    const auto data = app_data_folder(g_get_user_data_dir(), G_DIR_SEPARATOR);
+    const auto cache = app_data_folder(g_get_user_cache_dir(), G_DIR_SEPARATOR);
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-        "base-data-directory", data, "base-cache-directory", cache, nullptr);
-    g_free(data);
-    g_free(cache);
+        "base-data-directory", data ? data->c_str() : nullptr, "base-cache-directory", cache ? cache->c_str() : nullptr,
+        nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
     // One page, never navigated away from: no back-forward or large memory
@@ -176,7 +187,8 @@ std::expected<void, std::string> run(const Dispatcher& dispatcher, RenderingPath
     // between the processes, and the first paint would wait for the last.
     // Reloads still go through the handler.
     GBytes* bytes = g_bytes_new_static(page.data(), page.size());
-    webkit_web_view_load_bytes(view, bytes, "text/html", "UTF-8", kStartUri);
+    const std::string start = std::string(kSchemePageBase) + std::string(kPageName);
+    webkit_web_view_load_bytes(view, bytes, "text/html", "UTF-8", start.c_str());
     g_bytes_unref(bytes);
     gtk_widget_show_all(window);
     gtk_window_present(GTK_WINDOW(window));

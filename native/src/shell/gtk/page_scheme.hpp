@@ -5,7 +5,7 @@
 
 namespace zemvo::shell {
 
-// Serves the embedded page at zemvo://app/index.html; every other path is not found.
+// Serves the embedded page at zemvo://app/index.html (and zemvo://app/); every other path is not found.
 void register_page_scheme(WebKitWebContext* context, const std::string& page);
 
 }  // namespace zemvo::shell

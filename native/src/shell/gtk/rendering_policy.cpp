@@ -1,4 +1,4 @@
-#include "shell/rendering_policy.hpp"
+#include "shell/gtk/rendering_policy.hpp"
 
 #include "platform/own_environment.hpp"
 

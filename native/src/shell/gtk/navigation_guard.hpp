@@ -8,7 +8,4 @@ namespace zemvo::shell {
 // never replace the map or reach the bridge.
 void guard_navigation(WebKitWebView* view);
 
-// True for the addresses the web view may show.
-bool is_own_address(const char* uri);
-
 }  // namespace zemvo::shell
