@@ -32,6 +32,15 @@ const SCAN = {
 };
 
 const focusedId = (page) => page.evaluate(() => document.activeElement?.dataset?.id ?? null);
+const focusedKind = (page) => page.evaluate(() => document.activeElement?.dataset?.t ?? null);
+
+// Back to the palette's one Tab stop, then along it with the arrow keys to `kind`.
+async function toKind(page, kind) {
+  await tabTo(page, '#palette .pal', { back: true });
+  await page.keyboard.press('Home');
+  for (let i = 0; i < 20 && (await focusedKind(page)) !== kind; i++) await page.keyboard.press('ArrowDown');
+  assert.equal(await focusedKind(page), kind);
+}
 const waitToast = (page, text) =>
   page.waitForFunction((t) => document.getElementById('toast').textContent.startsWith(t), text);
 
@@ -59,7 +68,7 @@ test('the everyday path with the keyboard alone', async () => {
   // Router, switch and PC from the palette: each lands on the map with the focus.
   const added = {};
   for (const kind of ['router', 'switch', 'pc']) {
-    await tabTo(page, `#palette .pal[data-t="${kind}"]`, { back: true });
+    await toKind(page, kind);
     await page.keyboard.press('Enter');
     added[kind] = await focusedId(page);
     assert.ok(added[kind], `${kind}: the new card has the focus`);
@@ -197,6 +206,84 @@ test('the card keys: arrows go by position, Shift+arrows move with one Undo each
   await page.keyboard.press('?');
   await page.waitForSelector('#mHelp:not([hidden])');
   assert.match(await page.textContent('#mHelp'), /Shift \+ arrow keys/);
+  assert.match(await page.textContent('#mHelp'), /Go to the palette \(one stop\)/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the palette is one Tab stop: a toolbar of the kinds, with the arrow keys, Home and End, and Enter to add', async () => {
+  const { context, page, errors } = await open(browser, {});
+  const kinds = await page.$$eval('#palette .pal', (els) => els.map((e) => e.dataset.t));
+  assert.equal(kinds.length, 20);
+  assert.deepEqual(
+    await page.$eval('#palette [role="toolbar"]', (t) => [t.getAttribute('aria-label'), t.getAttribute('aria-orientation'), t.querySelectorAll('.pal').length]),
+    ['Add a device', 'vertical', 20],
+  );
+  // From the page's start: the header's buttons, then one stop for the
+  // whole palette, then the map.
+  await tabTo(page, '#palette .pal');
+  await page.keyboard.press('Tab');
+  assert.ok(await page.evaluate(() => document.activeElement.classList.contains('node')), 'one Tab from the palette to the map');
+  await tabTo(page, '#palette .pal', { back: true });
+  assert.equal(await focusedKind(page), 'router');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.closest('#palette')), null, 'one Shift+Tab leaves the palette');
+  assert.equal(await page.locator('#palette .pal[tabindex="0"]').count(), 1);
+  await tabTo(page, '#palette .pal');
+  const steps = [
+    ['ArrowDown', kinds[1]],
+    ['ArrowRight', kinds[2]],
+    ['ArrowUp', kinds[1]],
+    ['ArrowLeft', kinds[0]],
+    ['ArrowUp', kinds[19]],
+    ['ArrowDown', kinds[0]],
+    ['End', kinds[19]],
+    ['Home', kinds[0]],
+    ['End', kinds[19]],
+  ];
+  for (const [key, want] of steps) {
+    await page.keyboard.press(key);
+    assert.equal(await focusedKind(page), want, key);
+  }
+  // The entry last reached keeps the stop, and each keeps its name.
+  assert.deepEqual(await page.$$eval('#palette .pal[tabindex="0"]', (els) => els.map((e) => e.dataset.t)), [kinds[19]]);
+  const names = await page.$$eval('#palette .pal', (els) => els.map((e) => e.textContent));
+  assert.deepEqual(names.slice(0, 3), ['Router', 'Switch', 'Access Point']);
+  await page.keyboard.press('Home');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  assert.equal((await spoken(page)).name, 'Switch, no address, offline', 'Enter adds the kind, the focus on its card');
+  const doc = await saved(page);
+  assert.deepEqual(doc.nodes.map((n) => n.type), ['router', 'switch']);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('Delete in a device opened from the list: the focus stays in the list, and no map key acts behind it', async () => {
+  const map = [
+    rec('r', 'router', 400, 60, { name: 'Router', ip: '10.77.0.1', on: true }),
+    rec('a', 'pc', 200, 300, { name: 'Desk', ip: '10.77.0.20' }),
+    rec('b', 'nas', 600, 300, { name: 'Store', ip: '10.77.0.9' }),
+  ];
+  const { context, page, errors } = await open(browser, { map });
+  await tabTo(page, '#nodes .node');
+  await page.keyboard.press('d');
+  await page.waitForSelector('#mList:not([hidden])');
+  await tabTo(page, 'button.open[data-id="a"]');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#mDev:not([hidden])');
+  await tabTo(page, '#dDel');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#mDev[hidden]', { state: 'attached' });
+  await page.waitForFunction(() => document.activeElement !== document.body);
+  assert.ok(await page.evaluate(() => document.getElementById('mList').contains(document.activeElement)), 'the focus is in the list');
+  for (const key of ['Delete', 'Backspace']) await page.keyboard.press(key);
+  // A card that gets the focus behind the open list takes no keys either.
+  await page.focus('#nodes .node[data-id="r"]');
+  for (const key of ['Delete', 'Backspace', 'Shift+ArrowRight', 'u']) await page.keyboard.press(key);
+  assert.equal(await page.isVisible('#mList'), true);
+  const doc = await saved(page);
+  assert.deepEqual(doc.nodes.map((n) => [n.id, n.x]), [['r', 400], ['b', 600]]);
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -97,3 +97,26 @@ test('a device the user deleted stays off the map through rounds; a failed notif
   assert.equal((await toasts(page)).at(-1), 'New device on your network: cam at 192.168.1.44');
   await context.close();
 });
+
+test('a round while the device dialog is open: the fields show what the round wrote, and typing on keeps it', async () => {
+  const { context, page } = await open(browser, {
+    map,
+    entries: { 'zemvo-watch': '{"on":true,"minutes":5}' },
+    answers: { scan_network: scan(known), notify: { ok: true } },
+  });
+  await openDevice(page, 'pc', 'notes');
+  await page.focus('#f-notes');
+  await page.keyboard.type('my words');
+  // Another device now answers at the desk's address: the desk gives it up.
+  await setAnswer(page, 'scan_network', scan([known[0], host('192.168.1.20', 'aa:00:00:00:00:77')]));
+  await page.clock.runFor(5 * MIN + 100);
+  assert.deepEqual(await toasts(page), ['1 new device, 1 gone, 1 gave up its address']);
+  assert.equal(await page.inputValue('#f-ip'), '', 'the address field follows the record');
+  await page.keyboard.type(' too');
+  await page.click('#dDone');
+  const desk = (await saved(page)).nodes.find((n) => n.id === 'pc');
+  assert.equal(desk.ip, '');
+  assert.match(desk.notes, /^my words too\nAddress 192\.168\.1\.20 went to another device on \d+ \w{3} \d{4}$/);
+  assert.equal(desk.on, false);
+  await context.close();
+});

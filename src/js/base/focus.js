@@ -6,7 +6,8 @@
 // Backdrop → the element that had the focus when it opened.
 const returnTo = new Map();
 // Where the focus goes when the element it should return to is gone (a
-// device deleted from its own dialog): set by the map's keyboard module.
+// device deleted from its own dialog) and no other dialog is open: set by
+// the map's keyboard module.
 let fallback = () => {};
 
 export function setFocusFallback(fn) {
@@ -43,6 +44,18 @@ function renamed(bg) {
   nameDialog(bg);
 }
 
+// The first control of an open dialog takes the focus, or the dialog's box
+// when it has none.
+function focusInside(bg) {
+  const box = bg.querySelector('.modal') ?? bg;
+  const first = tabbables(box)[0];
+  if (first) first.focus();
+  else {
+    box.setAttribute('tabindex', '-1');
+    box.focus();
+  }
+}
+
 export function dialogOpened(bg) {
   if (!bg || returnTo.has(bg)) return;
   const doc = bg.ownerDocument;
@@ -52,13 +65,7 @@ export function dialogOpened(bg) {
   // it does not, the first control takes the focus.
   queueMicrotask(() => {
     if (bg.hasAttribute('hidden') || bg.contains(doc.activeElement)) return;
-    const box = bg.querySelector('.modal') ?? bg;
-    const first = tabbables(box)[0];
-    if (first) first.focus();
-    else {
-      box.setAttribute('tabindex', '-1');
-      box.focus();
-    }
+    focusInside(bg);
   });
 }
 
@@ -82,7 +89,11 @@ export function dialogClosed(bg) {
     const lost = !now || now === doc.body || bg.contains(now);
     if (!lost) return;
     const to = back?.isConnected ? back : redrawn(back, doc);
-    if (to && to !== doc.body && !to.closest('[hidden]')) to.focus();
+    // A dialog still open below this one keeps the focus: the map's keys
+    // behind it would act on a device the user cannot see.
+    const under = topDialog(doc);
+    if (to && to !== doc.body && !to.closest('[hidden]') && (!under || under.contains(to))) to.focus();
+    else if (under) focusInside(under);
     else fallback();
   });
 }

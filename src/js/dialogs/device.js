@@ -131,6 +131,36 @@ export function openDev(id, focus) {
   (want ?? b.querySelector('[data-k="user"]')).focus();
 }
 
+// The record can change under the open dialog (a watch round's merge, the
+// answers of a Check all started before it opened). The dialog follows, or
+// the next keystroke in a field would write back the value it showed at
+// opening over what the change wrote (a note that the address went to
+// another device). Every field holds its record's value unless something
+// else wrote the record, so this loses nothing typed; the field being typed
+// in keeps its caret.
+export function refreshDev() {
+  if (!cur) return;
+  const n = cur.n;
+  for (const f of box().querySelectorAll('[data-k]')) {
+    const v = str(n[f.dataset.k]);
+    if (f.value === v) continue;
+    const typing = document.activeElement === f && f.selectionStart !== null;
+    const [from, to] = typing ? [f.selectionStart, f.selectionEnd] : [0, 0];
+    f.value = v;
+    if (typing) f.setSelectionRange(Math.min(from, v.length), Math.min(to, v.length));
+  }
+  const via = el('fVia');
+  const want = n.type === 'router' ? '' : T.viaValue(n);
+  if ([...via.options].some((o) => o.value === want)) via.value = want;
+  syncOnline();
+  updNote();
+  syncWake();
+  const seen = seenMarkup(n);
+  const line = el('devSeen');
+  if (line) line.outerHTML = seen;
+  else if (seen) el('connNote').insertAdjacentHTML('afterend', seen);
+}
+
 export function closeDev() {
   // A field left with the focus inside a hidden dialog would keep the page's
   // keys (Undo, Delete) from working; leaving it also commits an address

@@ -22,7 +22,12 @@ export const SHORTCUTS = [
     ['+ / − / 0 / F', 'Zoom in, out, reset, fit all'],
     ['?', 'This list'],
   ]],
-  ['Palette', [['Enter or Space on a kind', 'Add that device at a free spot']]],
+  ['Palette', [
+    ['Tab', 'Go to the palette (one stop)'],
+    ['Arrow keys', 'Go to the next or previous kind'],
+    ['Home / End', 'First / last kind'],
+    ['Enter or Space on a kind', 'Add that device at a free spot'],
+  ]],
 ];
 
 export function helpMarkup() {

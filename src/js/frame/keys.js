@@ -1,10 +1,14 @@
-// The page's keyboard shortcuts, in a fixed order of precedence.
-import { sel, commit, removeNode, undo } from '../map/doc.js';
-import { select } from '../map/edit.js';
+// The page's keyboard shortcuts, in a fixed order of precedence, and the
+// focus around the header's Auto trace button. The keys of a card with the
+// focus are the map's own (map/keyboard.js).
+import { sel, undo } from '../map/doc.js';
+import { deleteDevice } from '../map/keyboard.js';
 import { zoomIn, zoomOut, zoomReset, fitAll } from '../map/zoom.js';
 import { closeDialog, isOpen } from '../base/dialogs.js';
 import { hooks } from '../base/hooks.js';
 import { tidyMap } from '../map/tidy-run.js';
+import { openList } from '../dialogs/list.js';
+import { openHelp } from '../dialogs/help.js';
 
 // The dialogs: device, paste, update, Settings, Clear, picture, the list of
 // devices and the shortcuts.
@@ -28,11 +32,7 @@ export function closeAll() {
 }
 
 export function deleteSelected() {
-  const id = sel;
-  commit(() => {
-    removeNode(id);
-    select(null);
-  });
+  deleteDevice(sel);
 }
 
 const ZOOM_KEYS = { '+': zoomIn, '=': zoomIn, '-': zoomOut, _: zoomOut, 0: zoomReset, f: fitAll, F: fitAll, t: tidyMap, T: tidyMap };
@@ -59,6 +59,32 @@ export function onKey(e) {
   if (e.key === 'Delete' && sel !== null && !dialog) deleteSelected();
 }
 
+// "D" opens the list of devices and "?" the shortcuts, from anywhere but a
+// field or an open dialog.
+function onPageKey(e) {
+  if (e.ctrlKey || e.metaKey || e.altKey || isTyping(document.activeElement) || anyDialogOpen()) return;
+  if (e.key === 'd' || e.key === 'D') openList();
+  else if (e.key === '?') openHelp();
+  else return;
+  e.preventDefault();
+}
+
+// Auto trace disables its button while the scan runs, which drops the focus
+// to the page; it comes back to the button when the scan is over.
+function keepScanFocus(btn) {
+  let held = false;
+  new MutationObserver(() => {
+    const at = document.activeElement;
+    if (btn.disabled) held = held || at === btn || at === document.body;
+    else if (held) {
+      held = false;
+      if (document.activeElement === document.body) btn.focus();
+    }
+  }).observe(btn, { attributes: true, attributeFilter: ['disabled'] });
+}
+
 export function bindKeys() {
   document.addEventListener('keydown', onKey);
+  document.addEventListener('keydown', onPageKey);
+  keepScanFocus(document.getElementById('bScan'));
 }

@@ -17,7 +17,7 @@ import { bindFiles } from './files.js';
 import { startUpdates } from './update.js';
 import { startUsage } from '../network/usage.js';
 import { checkOne } from '../network/reach.js';
-import { openDev, closeDev, bindDevice } from '../dialogs/device.js';
+import { openDev, closeDev, refreshDev, bindDevice } from '../dialogs/device.js';
 import { bindSettings } from '../dialogs/settings.js';
 import { bindTrace } from '../network/trace.js';
 import { showDevices } from '../map/view.js';
@@ -37,7 +37,11 @@ function wire() {
     forgetCardSizes();
     drawLinks();
   };
-  hooks.render = render;
+  // The open device dialog shows a record that the change may have touched.
+  hooks.render = () => {
+    render();
+    refreshDev();
+  };
   hooks.syncSnap = syncSnap;
   hooks.checkOne = checkOne;
   // A device the user has opened is no longer news.

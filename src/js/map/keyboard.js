@@ -2,22 +2,19 @@
 // the selected card, else the first, takes the stop); the arrow keys go to
 // the nearest card that way, Shift+arrows move the card, Enter opens it, L
 // links it through another card, U takes its link back to the router,
-// Delete removes it. Cards name themselves for screen readers.
-import { S, els, sel, byId, commit, isExplicit, linkIndex, sn, GRID } from './doc.js';
+// Delete removes it. Cards name themselves for screen readers. While a
+// dialog is open the card keys do nothing: the device they would act on is
+// behind it.
+import { S, els, sel, byId, commit, removeNode, isExplicit, linkIndex, sn, GRID } from './doc.js';
 import { select, linkTo } from './edit.js';
 import { drawLinks, resetLink } from './links.js';
-import { addAt } from './place.js';
-import { isFresh, dropFresh } from './fresh.js';
-import { kind } from './kinds.js';
+import { dropFresh } from './fresh.js';
 import { nearestTowards } from './spoken.js';
 import { labelCard, focusCard, focusStop, setCardHadFocus } from './card-labels.js';
 import { editField, isEditor } from './fields.js';
 import { hooks } from '../base/hooks.js';
 import { announce } from '../base/announce.js';
-import { setFocusFallback } from '../base/focus.js';
-import { deleteSelected, isTyping, anyDialogOpen } from '../frame/keys.js';
-import { openList } from '../dialogs/list.js';
-import { openHelp } from '../dialogs/help.js';
+import { setFocusFallback, topDialog } from '../base/focus.js';
 
 // Shift+arrow moves a card this far: the canvas's dot spacing, two snap steps.
 export const MOVE_STEP = 2 * GRID;
@@ -101,7 +98,7 @@ const ARROWS = new Set(['ArrowRight', 'ArrowLeft', 'ArrowDown', 'ArrowUp']);
 
 export function onCardKey(e) {
   const card = e.target;
-  if (!isCard(card) || e.ctrlKey || e.metaKey || e.altKey) return;
+  if (!isCard(card) || e.ctrlKey || e.metaKey || e.altKey || topDialog(card.ownerDocument)) return;
   const n = byId(idOf(card));
   if (!n) return;
   const k = e.key;
@@ -127,6 +124,14 @@ export function onCardKey(e) {
   }
 }
 
+// Removes a device as one Undo step, leaving nothing selected.
+export function deleteDevice(id) {
+  commit(() => {
+    removeNode(id);
+    select(null);
+  });
+}
+
 // Delete goes on to the nearest card, so the focus stays on the map.
 function removeWithUndo(n) {
   const others = S.nodes.filter((m) => m !== n && els.has(m.id));
@@ -142,8 +147,7 @@ function removeWithUndo(n) {
     }
   }
   if (linking === n.id) cancelLink(false);
-  select(n.id);
-  deleteSelected();
+  deleteDevice(n.id);
   if (next) {
     select(next.id);
     focusCard(next.id);
@@ -181,44 +185,7 @@ function onFieldKey(e) {
   card?.focus();
 }
 
-// A palette kind chosen from the keyboard (a click with no pointer behind it)
-// adds its device at a free spot and puts the focus on it; a pointer's click
-// is the palette's own business.
-function onPaletteClick(e) {
-  const b = e.target.closest?.('.pal');
-  if (!b || e.detail !== 0) return;
-  const rec = addAt(b.dataset.t);
-  focusCard(rec.id);
-  announce(`${kind(rec.type).label} added at ${rec.x}, ${rec.y}`);
-}
-
-// "D" opens the list of devices and "?" the shortcuts, from anywhere but a
-// field or an open dialog.
-function onPageKey(e) {
-  if (e.ctrlKey || e.metaKey || e.altKey || isTyping(document.activeElement) || anyDialogOpen()) return;
-  if (e.key === 'd' || e.key === 'D') openList();
-  else if (e.key === '?') openHelp();
-  else return;
-  e.preventDefault();
-}
-
-// Auto trace disables its button while the scan runs, which drops the focus
-// to the page; it comes back to the button when the scan is over.
-function keepScanFocus(btn) {
-  let held = false;
-  new MutationObserver(() => {
-    const at = document.activeElement;
-    if (btn.disabled) held = held || at === btn || at === document.body;
-    else if (held) {
-      held = false;
-      if (document.activeElement === document.body) btn.focus();
-    }
-  }).observe(btn, { attributes: true, attributeFilter: ['disabled'] });
-}
-
 export function bindMapKeys() {
-  keepScanFocus($('bScan'));
-  document.addEventListener('keydown', onPageKey);
   const nodes = $('nodes');
   nodes.setAttribute('role', 'group');
   nodes.setAttribute('aria-label', 'Map of devices');
@@ -226,6 +193,5 @@ export function bindMapKeys() {
   nodes.addEventListener('keydown', onFieldKey);
   nodes.addEventListener('focusin', onFocusIn);
   nodes.addEventListener('focusout', onFocusOut);
-  $('palette').addEventListener('click', onPaletteClick);
   setFocusFallback(focusStop);
 }

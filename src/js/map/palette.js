@@ -1,10 +1,14 @@
 // The palette column: one entry per device kind, placed by a click or dragged
 // onto the map. Dragging uses pointer events rather than the browser's own
-// drag and drop, so it behaves the same inside the desktop window.
-import { TYPES } from './kinds.js';
+// drag and drop, so it behaves the same inside the desktop window. From the
+// keyboard the entries are one toolbar, a single Tab stop: the arrow keys go
+// along it, Home and End to its ends, and Enter adds the kind at a free spot.
+import { TYPES, kind } from './kinds.js';
 import { svgi } from './icons.js';
 import { esc } from '../base/esc.js';
+import { announce } from '../base/announce.js';
 import { addAt, dropPos } from './place.js';
+import { focusCard } from './card-labels.js';
 import { Z } from './zoom.js';
 
 export const DRAG_START = 5;
@@ -23,10 +27,12 @@ export const HINT = [
 export function paletteHtml() {
   return (
     '<div class="palh">Devices</div>' +
+    '<div class="palkinds" role="toolbar" aria-orientation="vertical" aria-label="Add a device">' +
     TYPES.map(
-      (t) =>
-        `<button type="button" class="pal" data-t="${t.key}"><span class="pico">${svgi(t.icon, 'dev')}</span>${esc(t.label)}</button>`,
+      (t, i) =>
+        `<button type="button" class="pal" data-t="${t.key}" tabindex="${i === 0 ? 0 : -1}"><span class="pico">${svgi(t.icon, 'dev')}</span>${esc(t.label)}</button>`,
     ).join('') +
+    '</div>' +
     `<div class="hint">${HINT}</div>`
   );
 }
@@ -77,8 +83,50 @@ export function palDrag(e) {
   window.addEventListener('pointercancel', end);
 }
 
+// The entry that keeps the Tab stop: the one last reached.
+function rove(to) {
+  for (const b of to.parentElement.querySelectorAll('.pal')) b.tabIndex = b === to ? 0 : -1;
+}
+
+// The toolbar's keys; they wrap round at either end.
+const STEPS = { ArrowDown: 1, ArrowRight: 1, ArrowUp: -1, ArrowLeft: -1 };
+
+export function onPaletteKey(e) {
+  const b = e.target.closest?.('.pal');
+  if (!b || e.ctrlKey || e.metaKey || e.altKey || e.shiftKey) return;
+  const all = [...b.parentElement.querySelectorAll('.pal')];
+  const i = all.indexOf(b);
+  let to;
+  if (Object.hasOwn(STEPS, e.key)) to = all[(i + STEPS[e.key] + all.length) % all.length];
+  else if (e.key === 'Home') to = all[0];
+  else if (e.key === 'End') to = all[all.length - 1];
+  else return;
+  e.preventDefault();
+  rove(to);
+  to.focus();
+}
+
+function onPaletteFocus(e) {
+  const b = e.target.closest?.('.pal');
+  if (b) rove(b);
+}
+
+// A kind chosen from the keyboard (a click with no pointer behind it) adds
+// its device at a free spot and puts the focus on it; a pointer's click is
+// the drag's business.
+function onPaletteClick(e) {
+  const b = e.target.closest?.('.pal');
+  if (!b || e.detail !== 0) return;
+  const rec = addAt(b.dataset.t);
+  focusCard(rec.id);
+  announce(`${kind(rec.type).label} added at ${rec.x}, ${rec.y}`);
+}
+
 export function buildPalette() {
   const pal = document.getElementById('palette');
   pal.innerHTML = paletteHtml();
   pal.addEventListener('pointerdown', palDrag);
+  pal.addEventListener('keydown', onPaletteKey);
+  pal.addEventListener('focusin', onPaletteFocus);
+  pal.addEventListener('click', onPaletteClick);
 }

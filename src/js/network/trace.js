@@ -2,7 +2,6 @@
 // stands in for the scan in the browser version.
 import { invoke, isApp } from './bridge.js';
 import { S, commit } from '../map/doc.js';
-import { render } from '../map/canvas.js';
 import { toast } from '../base/toast.js';
 import { svgi } from '../map/icons.js';
 import { openDialog, closeDialog } from '../base/dialogs.js';
@@ -115,7 +114,7 @@ async function checkAllApp() {
     toast(String(e));
     return;
   }
-  const unchecked = commit(() => applyAnswers(S.nodes, asked, answerMap(pairs)), render);
+  const unchecked = commit(() => applyAnswers(S.nodes, asked, answerMap(pairs)));
   toast(checkedText(unchecked));
 }
 
