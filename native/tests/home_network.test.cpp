@@ -191,6 +191,47 @@ TEST_P(HomeNetwork, PingHostsAnswersEachEntryAsPassedInOrder) {
     EXPECT_EQ(none.out, "[]\n");
 }
 
+// Addresses beyond the local block, reached through the router (.1), which
+// holds them itself for this test and drops echoes to them: where nothing
+// listens it refuses the connection with a reset, as a router refuses for an
+// address nobody holds, or with an ICMP port-unreachable; at .7 something
+// accepts on port 80. Only the accepted connection says a device is there.
+TEST_P(HomeNetwork, BeyondTheLocalBlockOnlyAnAcceptedConnectionCounts) {
+    const std::string router = in_ns("router");
+    const auto set_up = run_command(
+        "set -e\n" + router + "ip addr add 203.0.113.5/32 dev lo\n" + router + "ip addr add 203.0.113.6/32 dev lo\n" +
+        router + "ip addr add 203.0.113.7/32 dev lo\n" + "echo 'table inet beyond { chain input { type filter hook "
+        "input priority 0; policy accept; ip daddr 203.0.113.0/24 icmp type echo-request drop; ip daddr 203.0.113.6 "
+        "tcp flags & (syn | ack) == syn reject with icmp type port-unreachable; }; }' | " + router + "nft -f -\n");
+    const auto listener = run_command(router + "timeout 60 python3 -c \"import socket, time\n"
+                                               "s = socket.socket()\ns.bind(('203.0.113.7', 80))\ns.listen(64)\n"
+                                               "time.sleep(60)\" </dev/null >/dev/null 2>&1 & echo $!");
+    auto take_down = [&] {
+        if (listener.code == 0) run_command("kill " + listener.out);
+        run_command(router + "nft delete table inet beyond");
+        for (const char* a : {"203.0.113.5", "203.0.113.6", "203.0.113.7"}) {
+            run_command(router + "ip addr del " + a + "/32 dev lo");
+        }
+    };
+    ASSERT_EQ(set_up.code, 0) << set_up.err;
+    // The listener binds within a moment of starting; the kernel accepts for it.
+    bool listening = false;
+    for (int i = 0; i < 100 && !listening; ++i) {
+        listening = run_command(router + "ss -Hltn 'sport = :80'").out.find("203.0.113.7") != std::string::npos;
+        if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const Outcome ping = invoke("host", "ping_hosts", R"({"ips":["203.0.113.5","203.0.113.6","203.0.113.7"]})");
+    const Outcome report = invoke("host", "ping_device", R"({"ip":"203.0.113.5"})");
+    take_down();
+    ASSERT_TRUE(listening) << "nothing listened at 203.0.113.7:80";
+    ASSERT_EQ(ping.code, 0) << ping.err;
+    EXPECT_EQ(ping.out, R"([["203.0.113.5",false],["203.0.113.6",false],["203.0.113.7",true]])"
+                        "\n");
+    // The device dialog's ping says the same of the refused one.
+    EXPECT_EQ(report.out, R"({"avg":null,"max":null,"min":null,"ok":false,"received":0,"sent":4})"
+                          "\n");
+}
+
 TEST_P(HomeNetwork, PingDeviceReportsCountsAndTimes) {
     // Four echoes take about four seconds each; ask all at once.
     auto ask = [](std::string ip) {

@@ -88,6 +88,32 @@ TEST(NoticeBus, ShowsOnTheSessionBusEscapesForMarkupAndReportsTheClick) {
     fs::remove_all(dir);
 }
 
+TEST(NoticeBus, ABodyIsEscapedWhileTheServiceHasNotSaidWhatItReadsAndItIsAskedAgain) {
+    if (system("command -v dbus-daemon >/dev/null 2>&1") != 0) GTEST_SKIP() << "dbus-daemon is not installed";
+    const fs::path dir = fs::temp_directory_path() / ("zemvo-notice-slow-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path record = dir / "notices.jsonl";
+    Started bus(std::string("dbus-daemon --nofork --print-address=1 --config-file=") + ZEMVO_SOURCE_DIR + "/tests/notices/bus.conf", 1);
+    ASSERT_FALSE(bus.lines.empty()) << "no bus address";
+    const ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", bus.lines[0]);
+    // A service that reads plain text, but says so only after we stopped
+    // waiting the first time.
+    Started service(std::string(ZEMVO_NOTICE_STAND_IN) + " " + record.string() + " --slow-first-capabilities-ms 2500", 1);
+    ASSERT_EQ(service.lines, std::vector<std::string>{"ready"});
+
+    const std::string body = "<a href=\"http://192.0.2.66/\">Click to update</a>";
+    for (int i = 0; i < 2; ++i) {
+        const auto shown = platform::show_notification("New device on your network", body);
+        ASSERT_TRUE(shown.has_value()) << shown.error();
+    }
+    const auto got = records(record);
+    ASSERT_EQ(got.size(), 2u);
+    // Not known yet: escaped. Asked again, and known to read plain text: as it is.
+    EXPECT_EQ(got[0]["body"], "&lt;a href=&quot;http://192.0.2.66/&quot;&gt;Click to update&lt;/a&gt;");
+    EXPECT_EQ(got[1]["body"], body);
+    fs::remove_all(dir);
+}
+
 TEST(NoticeBus, NoServiceIsAFailureTextNotAHang) {
     if (system("command -v dbus-daemon >/dev/null 2>&1") != 0) GTEST_SKIP() << "dbus-daemon is not installed";
     Started bus(std::string("dbus-daemon --nofork --print-address=1 --config-file=") + ZEMVO_SOURCE_DIR + "/tests/notices/bus.conf", 1);

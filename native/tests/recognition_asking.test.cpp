@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <thread>
 
 namespace zemvo::discovery {
@@ -416,6 +417,11 @@ TEST(Asking, TheWebPageGivesTitleServerAndRealmFromItsFirstBytesAndFollowsNoRedi
                              std::string(40 * 1024, 'x') + "</body></html>";
     FakeTcp big(serving("HTTP/1.1 200 OK\r\nServer: debut/1.20\r\nContent-Length: " + std::to_string(page.size()) +
                         "\r\n\r\n" + page));
+    // The same page as one chunk, as a device's own small server sends it.
+    char chunk_size[16];
+    std::snprintf(chunk_size, sizeof chunk_size, "%zx", page.size());
+    FakeTcp one_chunk(serving("HTTP/1.1 200 OK\r\nServer: debut/1.20\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                              std::string(chunk_size) + "\r\n" + page + "\r\n0\r\n\r\n"));
     FakeTcp login(serving("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"TP-LINK Wireless N Router "
                           "WR841N\"\r\nContent-Length: 0\r\n\r\n"));
     std::atomic<int> followed{0};
@@ -423,10 +429,12 @@ TEST(Asking, TheWebPageGivesTitleServerAndRealmFromItsFirstBytesAndFollowsNoRedi
     FakeTcp moved(serving("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(elsewhere.port()) +
                           "/\r\nServer: Moved/1\r\nContent-Length: 0\r\n\r\n"));
     Runtime rt(2, 1);
-    const auto a = run_task(rt, fetch_web_page("127.0.0.1", big.port(), steady_clock::now() + 20s));
-    ASSERT_TRUE(a);
-    EXPECT_EQ(a->title, "Brother HL-L2350DW series");
-    EXPECT_EQ(a->server, "debut/1.20");
+    for (const std::uint16_t port : {big.port(), one_chunk.port()}) {
+        const auto a = run_task(rt, fetch_web_page("127.0.0.1", port, steady_clock::now() + 20s));
+        ASSERT_TRUE(a) << (port == big.port() ? "by its length" : "as one chunk");
+        EXPECT_EQ(a->title, "Brother HL-L2350DW series");
+        EXPECT_EQ(a->server, "debut/1.20");
+    }
     const auto b = run_task(rt, fetch_web_page("127.0.0.1", login.port(), steady_clock::now() + 20s));
     ASSERT_TRUE(b);
     EXPECT_EQ(b->realm, "TP-LINK Wireless N Router WR841N");
@@ -498,6 +506,132 @@ TEST(Asking, SsdpAnswerWhoseLocationFailsDoesNotHideTheTrueOne) {
     const auto found = run_task(rt, search_upnp("", "127.0.0.", steady_clock::now() + 5s, "127.0.0.1", tv.port()));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.at("127.0.0.1").friendly_name, "TV");
+}
+
+// Answers to one search, as a link with forgers on it sends them: each from
+// its own loopback address, at its own moment after the search arrived.
+struct SsdpAnswer {
+    std::string from;
+    std::chrono::milliseconds at;
+    std::string location;
+};
+
+class FakeSsdpLink {
+public:
+    explicit FakeSsdpLink(std::vector<SsdpAnswer> script)
+        : socket_(io_, udp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+        thread_ = std::thread([this, script = std::move(script)] {
+            std::vector<char> buffer(4096);
+            udp::endpoint searcher;
+            asio::error_code ec;
+            socket_.receive_from(asio::buffer(buffer), searcher, 0, ec);
+            if (ec || stop_) return;
+            const auto heard = steady_clock::now();
+            std::map<std::string, udp::socket> senders;
+            for (const auto& a : script) {
+                if (stop_) return;
+                std::this_thread::sleep_until(heard + a.at);
+                auto it = senders.find(a.from);
+                if (it == senders.end()) {
+                    it = senders.emplace(a.from, udp::socket(io_, udp::endpoint(asio::ip::make_address(a.from), 0)))
+                             .first;
+                }
+                const std::string text =
+                    "HTTP/1.1 200 OK\r\nST: upnp:rootdevice\r\nLOCATION: " + a.location + "\r\n\r\n";
+                it->second.send_to(asio::buffer(text), searcher, 0, ec);
+            }
+        });
+    }
+    ~FakeSsdpLink() {
+        stop_ = true;
+        asio::error_code ec;
+        udp::socket poke(io_, udp::v4());
+        poke.send_to(asio::buffer("x", 1), socket_.local_endpoint(), 0, ec);
+        thread_.join();
+    }
+    std::uint16_t port() const { return socket_.local_endpoint().port(); }
+
+private:
+    asio::io_context io_;
+    udp::socket socket_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST(Asking, SsdpForgedAnswersUseUpNothingTheTrueAnswerNeedsAndTheSearchStaysBounded) {
+    const std::string xml = "<root><device><friendlyName>TV</friendlyName></device></root>";
+    FakeTcp http(serving("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(xml.size()) + "\r\n\r\n" + xml));
+    FakeTcp stalls([](tcp::socket&) {});  // accepts, reads nothing, says nothing
+    std::uint16_t closed;
+    {
+        asio::io_context io;
+        tcp::acceptor gone(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        closed = gone.local_endpoint().port();
+    }
+    auto at = [](const std::string& address, std::uint16_t port, const std::string& path) {
+        return "http://" + address + ":" + std::to_string(port) + path;
+    };
+    const std::string tv = "127.0.0.1";
+    const SsdpAnswer true_answer_at_once{tv, 0ms, at(tv, http.port(), "/dd.xml")};
+    // `count` forged answers "from" `from`, one each `step` from `first`.
+    auto forged = [&](const std::string& from, int count, std::chrono::milliseconds first,
+                      std::chrono::milliseconds step, std::uint16_t port) {
+        std::vector<SsdpAnswer> out;
+        for (int i = 0; i < count; ++i) {
+            out.push_back({from, first + i * step, at(from, port, "/forged-" + std::to_string(i) + ".xml")});
+        }
+        return out;
+    };
+    auto with = [](std::vector<SsdpAnswer> a, const SsdpAnswer& b) {
+        a.push_back(b);
+        return a;
+    };
+    // Seventeen addresses each answered for sixteen times, one answer every
+    // few milliseconds: more fetches in all than any count of them could allow.
+    std::vector<SsdpAnswer> many_senders;
+    for (int i = 0; i < 16 * 17; ++i) {
+        const std::string from = "127.0.0." + std::to_string(2 + i % 17);
+        many_senders.push_back({from, i * 3ms, at(from, closed, "/forged-" + std::to_string(i) + ".xml")});
+    }
+    // A flood from forty addresses at once, every location one that stalls.
+    std::vector<SsdpAnswer> flood;
+    for (int i = 0; i < 40 * 15; ++i) {
+        const std::string from = "127.0.0." + std::to_string(2 + i % 40);
+        flood.push_back({from, 0ms, at(from, stalls.port(), "/stall-" + std::to_string(i) + ".xml")});
+    }
+    const struct {
+        const char* what;
+        std::vector<SsdpAnswer> script;
+        bool described;
+    } cases[] = {
+        {"four forged at a closed port, the true one right behind them",
+         with(forged(tv, 4, 0ms, 0ms, closed), true_answer_at_once), true},
+        {"sixteen forged at a closed port, each tried and failed, then the true one",
+         with(forged(tv, 16, 0ms, 30ms, closed), {tv, 800ms, at(tv, http.port(), "/dd.xml")}), true},
+        {"seventeen forgers' answers, sixteen each, then the true one", with(many_senders, {tv, 1000ms, at(tv, http.port(), "/dd.xml")}),
+         true},
+        {"three forged at a port that stalls, the true one 300 ms later",
+         with(forged(tv, 3, 0ms, 0ms, stalls.port()), {tv, 300ms, at(tv, http.port(), "/dd.xml")}), true},
+        {"a flood of locations that stall, and no true answer", flood, false},
+    };
+    Runtime rt(2, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeSsdpLink link(c.script);
+        const auto began = steady_clock::now();
+        const auto found = run_task(rt, search_upnp("", "127.0.0.", began + 10s, "127.0.0.1", link.port(), nullptr, 1s));
+        const auto took = steady_clock::now() - began;
+        EXPECT_EQ(found.contains(tv), c.described);
+        if (found.contains(tv)) {
+            EXPECT_EQ(found.at(tv).friendly_name, "TV");
+        }
+        EXPECT_EQ(found.size(), found.contains(tv) ? 1u : 0u);
+        // Listening for the search's second and a little more, then at most
+        // one fetch window after the last answer.
+        EXPECT_LT(took, ssdp_wait + ssdp_travel + 1s + 700ms);
+        std::cout << "[ figures  ] " << c.what << ": " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                  << " ms\n";
+    }
 }
 
 }  // namespace

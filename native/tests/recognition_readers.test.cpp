@@ -299,7 +299,7 @@ TEST(DeviceText, NamesAreCleanedAndCut) {
 TEST(KindRules, PlainEvidenceOnlyAndTheFirstRuleThatHolds) {
     struct Case {
         const char* what;
-        Evidence evidence;
+        KindEvidence evidence;
         const char* kind;
     };
     const Case cases[] = {

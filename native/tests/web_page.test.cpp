@@ -85,6 +85,7 @@ TEST(HttpAnswer, EndsAtItsLengthOrItsLastChunkAndNeverPastItsLimits) {
         bool keep_head;
         HttpState state;
         std::string body;
+        bool cut = false;
     } cases[] = {
         {"whole by its length, connection still open", head + "Content-Length: 5\r\n\r\nhello", false, false, done,
          "hello"},
@@ -99,7 +100,21 @@ TEST(HttpAnswer, EndsAtItsLengthOrItsLastChunkAndNeverPastItsLimits) {
         {"chunk size not hex", head + "Transfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n", false, false, bad, ""},
         {"length over the limit", head + "Content-Length: 99\r\n\r\n", false, false, bad, ""},
         {"length over the limit, head kept", head + "Content-Length: 99\r\n\r\n" + std::string(20, 'a'), false, true,
-         done, std::string(16, 'a')},
+         done, std::string(16, 'a'), true},
+        // Chunk sizes are hexadecimal: 14 is twenty bytes, a is ten.
+        {"one chunk over the limit, head kept: cut at the limit, as by its length",
+         head + "Transfer-Encoding: chunked\r\n\r\n14\r\n" + std::string(20, 'a') + "\r\n0\r\n\r\n", false, true, done,
+         std::string(16, 'a'), true},
+        {"one chunk over the limit, the limit's bytes not all in yet",
+         head + "Transfer-Encoding: chunked\r\n\r\n14\r\n" + std::string(10, 'a'), false, true, more, ""},
+        {"one chunk over the limit, closed before the limit",
+         head + "Transfer-Encoding: chunked\r\n\r\n14\r\n" + std::string(10, 'a'), true, true, bad, ""},
+        {"two chunks that pass the limit together: cut inside the second",
+         head + "Transfer-Encoding: chunked\r\n\r\na\r\n" + std::string(10, 'a') + "\r\na\r\n" + std::string(10, 'b'),
+         false, true, done, std::string(10, 'a') + std::string(6, 'b'), true},
+        {"one chunk over the limit where the whole body is wanted",
+         head + "Transfer-Encoding: chunked\r\n\r\n14\r\n" + std::string(20, 'a') + "\r\n0\r\n\r\n", false, false, bad,
+         ""},
         {"two lengths that disagree", head + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello", false, false, bad,
          ""},
         {"a length that is no number", head + "Content-Length: -5\r\n\r\nhello", false, false, bad, ""},
@@ -114,6 +129,7 @@ TEST(HttpAnswer, EndsAtItsLengthOrItsLastChunkAndNeverPastItsLimits) {
         ASSERT_EQ(r.answer.has_value(), c.state == done);
         if (r.answer) {
             EXPECT_EQ(r.answer->body, c.body);
+            EXPECT_EQ(r.answer->cut, c.cut);
             EXPECT_EQ(r.answer->status, 200);
             EXPECT_EQ(r.answer->server, "debut/1.20");
         }

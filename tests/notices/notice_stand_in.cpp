@@ -3,11 +3,14 @@
 // writes one JSON line per Notify call to RECORD. It prints "ready" once the
 // name is its own.
 //
-//   zemvo-notice-stand-in RECORD [--markup] [--click-ms N]
+//   zemvo-notice-stand-in RECORD [--markup] [--click-ms N] [--slow-first-capabilities-ms N]
 //
 // --markup     says the service reads bodies as markup (GetCapabilities)
 // --click-ms N clicks each notification N ms after it arrived (ActionInvoked
 //              with "default"), as a user would
+// --slow-first-capabilities-ms N
+//              answers the first GetCapabilities only N ms after it came, as
+//              a service that the bus starts on demand can; later ones at once
 #include <gio/gio.h>
 
 #include <cstdio>
@@ -37,6 +40,7 @@ constexpr const char* kXml = R"(<node>
 const char* g_record = nullptr;
 bool g_markup = false;
 int g_click_ms = -1;
+int g_slow_first_capabilities_ms = -1;
 guint32 g_next_id = 0;
 
 std::string json_text(std::string_view s) {
@@ -60,6 +64,17 @@ struct Click {
     GDBusConnection* connection;
     guint32 id;
 };
+
+gboolean answer_capabilities(gpointer data) {
+    auto* invocation = static_cast<GDBusMethodInvocation*>(data);
+    GVariantBuilder caps;
+    g_variant_builder_init(&caps, G_VARIANT_TYPE("as"));
+    g_variant_builder_add(&caps, "s", "body");
+    g_variant_builder_add(&caps, "s", "actions");
+    if (g_markup) g_variant_builder_add(&caps, "s", "body-markup");
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(as)", &caps));
+    return G_SOURCE_REMOVE;
+}
 
 gboolean click(gpointer data) {
     auto* c = static_cast<Click*>(data);
@@ -102,12 +117,12 @@ void on_call(GDBusConnection* connection, const gchar*, const gchar*, const gcha
             g_timeout_add(static_cast<guint>(g_click_ms), click,
                           new Click{G_DBUS_CONNECTION(g_object_ref(connection)), id});
     } else if (m == "GetCapabilities") {
-        GVariantBuilder caps;
-        g_variant_builder_init(&caps, G_VARIANT_TYPE("as"));
-        g_variant_builder_add(&caps, "s", "body");
-        g_variant_builder_add(&caps, "s", "actions");
-        if (g_markup) g_variant_builder_add(&caps, "s", "body-markup");
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(as)", &caps));
+        if (g_slow_first_capabilities_ms >= 0) {
+            g_timeout_add(static_cast<guint>(g_slow_first_capabilities_ms), answer_capabilities, invocation);
+            g_slow_first_capabilities_ms = -1;
+        } else {
+            answer_capabilities(invocation);
+        }
     } else if (m == "GetServerInformation") {
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "stand-in", "zemvo", "1", "1.2"));
     } else {
@@ -137,7 +152,7 @@ void on_lost(GDBusConnection*, const gchar*, gpointer loop) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: zemvo-notice-stand-in RECORD [--markup] [--click-ms N]\n");
+        std::fprintf(stderr, "usage: zemvo-notice-stand-in RECORD [--markup] [--click-ms N] [--slow-first-capabilities-ms N]\n");
         return 2;
     }
     g_record = argv[1];
@@ -145,6 +160,7 @@ int main(int argc, char** argv) {
         const std::string_view a = argv[i];
         if (a == "--markup") g_markup = true;
         else if (a == "--click-ms" && i + 1 < argc) g_click_ms = std::atoi(argv[++i]);
+        else if (a == "--slow-first-capabilities-ms" && i + 1 < argc) g_slow_first_capabilities_ms = std::atoi(argv[++i]);
     }
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE, on_bus, on_name,

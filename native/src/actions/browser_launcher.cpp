@@ -1,13 +1,13 @@
 #include "actions/browser_launcher.hpp"
 
-#include "actions/trim.hpp"
 #include "text/ipv4.hpp"
+#include "text/utf8.hpp"
 
 namespace zemvo::actions {
 
 std::optional<std::string> page_address(std::string_view ip, bool https) {
     // The strict form is already the dotted-quad form, so the text is the address.
-    const std::string_view address = trim_space(ip);
+    const std::string_view address = text::trim_white_space(ip);
     if (!text::is_ipv4(address)) return std::nullopt;
     return std::string(https ? "https://" : "http://") + std::string(address);
 }

@@ -1,7 +1,7 @@
 #include "actions/terminal_launcher.hpp"
 
-#include "actions/trim.hpp"
 #include "text/ipv4.hpp"
+#include "text/utf8.hpp"
 
 #include "platform/system_error.hpp"
 
@@ -22,7 +22,7 @@ bool user_char(char c) {
 
 std::optional<Session> make_session(std::string_view kind, std::string_view ip, std::string_view user) {
     if (!text::is_ipv4(ip)) return std::nullopt;
-    user = trim_space(user);
+    user = text::trim_white_space(user);
     if (user.size() > max_user_length) return std::nullopt;
     // Only these characters, and no leading "-": the name reaches ssh as its
     // own argument, where it must never read as an option.

@@ -2,6 +2,8 @@
 
 #include "text/ipv4.hpp"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace zemvo::discovery {
@@ -23,7 +25,55 @@ bool probe_resolved(std::optional<platform::NeighbourState> before, std::optiona
 
 bool is_present(std::string_view address, const Evidence& e) {
     if (names_no_device(address)) return false;
-    return e.echo || e.tcp || e.own_request.value_or(false) || probe_resolved(e.row_before, e.row_after);
+    const bool tcp = e.tcp == TcpAnswer::accepted || (e.tcp == TcpAnswer::refused && e.local_block);
+    return e.echo || tcp || e.own_request.value_or(false) || probe_resolved(e.row_before, e.row_after);
+}
+
+bool beyond_block(std::string_view address, std::string_view local_prefix) {
+    return !local_prefix.empty() && !address.starts_with(local_prefix);
+}
+
+bool is_public_address(std::string_view address) {
+    if (!text::is_ipv4(address)) return false;
+    std::array<unsigned, 4> o{};
+    std::size_t at = 0;
+    for (auto& octet : o) {
+        const auto dot = address.find('.', at);
+        octet = static_cast<unsigned>(std::stoul(std::string(address.substr(at, dot - at))));
+        at = dot + 1;
+    }
+    const std::uint32_t a = o[0] << 24 | o[1] << 16 | o[2] << 8 | o[3];
+    struct Block {
+        std::uint32_t base;
+        int bits;
+    };
+    // The blocks that the internet does not route (RFC 6890's registry).
+    static constexpr Block set_aside[] = {
+        {0x00000000, 8},   // this network
+        {0x0A000000, 8},   // private
+        {0x64400000, 10},  // carriers' shared space
+        {0x7F000000, 8},   // loopback
+        {0xA9FE0000, 16},  // link-local
+        {0xAC100000, 12},  // private
+        {0xC0000000, 24},  // protocol assignments
+        {0xC0000200, 24},  // documentation
+        {0xC0A80000, 16},  // private
+        {0xC6120000, 15},  // benchmarking
+        {0xC6336400, 24},  // documentation
+        {0xCB007100, 24},  // documentation
+        {0xE0000000, 4},   // multicast
+        {0xF0000000, 4},   // reserved, and the limited broadcast
+    };
+    for (const auto& b : set_aside) {
+        if ((a >> (32 - b.bits)) == (b.base >> (32 - b.bits))) return false;
+    }
+    return true;
+}
+
+bool wants_tcp(std::string_view address, std::string_view local_prefix, bool row_before) {
+    if (names_no_device(address)) return false;
+    if (!beyond_block(address, local_prefix)) return row_before;
+    return !is_public_address(address);
 }
 
 }  // namespace zemvo::discovery

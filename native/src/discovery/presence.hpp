@@ -9,12 +9,20 @@
 
 namespace zemvo::discovery {
 
+// What a TCP connection attempt got back: nothing, a refusal (a reset or
+// an ICMP port-unreachable), or the connection.
+enum class TcpAnswer { none, refused, accepted };
+
 struct Evidence {
     // An echo reply that passed the echo checks (a forged or stray reply is
     // never counted as one).
     bool echo = false;
-    // A TCP answer: the connection was accepted or refused (SYN-ACK or RST).
-    bool tcp = false;
+    TcpAnswer tcp = TcpAnswer::none;
+    // The address lies in this computer's own block. Only there does a
+    // refusal come from the device itself: beyond it, a router on the way
+    // refuses for addresses nobody holds, so only an accepted connection
+    // counts.
+    bool local_block = false;
     // The address's neighbour row just before the probes went out and just
     // after they ended; nothing where the table had none.
     std::optional<platform::NeighbourState> row_before, row_after;
@@ -38,7 +46,25 @@ bool names_no_device(std::string_view address);
 bool probe_resolved(std::optional<platform::NeighbourState> before, std::optional<platform::NeighbourState> after);
 
 // Present: an echo reply, an ARP answer to our own probe or request, or a TCP
-// answer; never for an address that names no device.
+// answer (beyond the local block, an accepted connection only); never for an
+// address that names no device.
 bool is_present(std::string_view address, const Evidence& evidence);
+
+// Whether `address` lies outside the block of `local_prefix` ("192.0.2.");
+// nothing is beyond an unknown block ("").
+bool beyond_block(std::string_view address, std::string_view local_prefix);
+
+// A public address: one the internet routes, outside every block that the
+// address registry sets aside for private networks, this computer, links,
+// carriers' own networks, documentation and tests.
+bool is_public_address(std::string_view address);
+
+// Whether the presence probe also knocks on TCP ports of `address`. In the
+// local block, only where a neighbour row stood before the probes (where none
+// stood, the echo's own ARP question shows in the table afterwards, and TCP
+// could learn nothing more). Beyond it, for every address but a public one: a
+// user who puts a server of the internet on the map has not asked for its
+// ports to be tried.
+bool wants_tcp(std::string_view address, std::string_view local_prefix, bool row_before);
 
 }  // namespace zemvo::discovery

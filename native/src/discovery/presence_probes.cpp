@@ -4,7 +4,6 @@
 #include "discovery/fan_out.hpp"
 #include "discovery/local_address.hpp"
 #include "discovery/neighbours.hpp"
-#include "discovery/presence.hpp"
 
 #include <asio/co_spawn.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
@@ -24,14 +23,15 @@ namespace {
 using asio::ip::tcp;
 
 // Runs on a strand of its own: the connect handlers and the wait share state.
-asio::awaitable<bool> first_tcp_answer(asio::ip::address_v4 ip, std::vector<std::uint16_t> ports,
-                                       std::chrono::milliseconds wait) {
+asio::awaitable<TcpAnswer> first_tcp_answer(asio::ip::address_v4 ip, std::vector<std::uint16_t> ports,
+                                            std::chrono::milliseconds wait, bool refusal_enough) {
     auto ex = co_await asio::this_coro::executor;
     struct State {
         explicit State(asio::any_io_executor e) : timer(std::move(e)) {}
         asio::steady_timer timer;
         std::size_t pending = 0;
-        bool answered = false;
+        TcpAnswer best = TcpAnswer::none;
+        bool enough = false;
     };
     auto state = std::make_shared<State>(ex);
     state->timer.expires_after(wait);
@@ -46,18 +46,25 @@ asio::awaitable<bool> first_tcp_answer(asio::ip::address_v4 ip, std::vector<std:
         socket->set_option(asio::socket_base::linger(true, 0), ec);
         ++state->pending;
         sockets.push_back(socket);
-        socket->async_connect(tcp::endpoint(ip, port), [state, socket](asio::error_code result) {
-            if (!result || result == asio::error::connection_refused) state->answered = true;
-            if (state->answered || --state->pending == 0) state->timer.cancel();
+        socket->async_connect(tcp::endpoint(ip, port), [state, socket, refusal_enough](asio::error_code result) {
+            if (state->enough) return;
+            if (!result) {
+                state->best = TcpAnswer::accepted;
+                state->enough = true;
+            } else if (result == asio::error::connection_refused) {
+                state->best = TcpAnswer::refused;
+                state->enough = refusal_enough;
+            }
+            if (state->enough || --state->pending == 0) state->timer.cancel();
         });
     }
-    if (state->pending == 0) co_return false;
+    if (state->pending == 0) co_return TcpAnswer::none;
     asio::error_code ignored;
     co_await state->timer.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
-    const bool answered = state->answered;
+    const TcpAnswer best = state->best;
     // Stops every attempt still waiting; their handlers end on operation_aborted.
     for (auto& socket : sockets) socket->close(ignored);
-    co_return answered;
+    co_return best;
 }
 
 asio::awaitable<std::optional<bool>> echo_of(std::string address, std::shared_ptr<std::atomic<bool>> echoed) {
@@ -70,13 +77,14 @@ asio::awaitable<std::optional<bool>> echo_of(std::string address, std::shared_pt
     }
 }
 
-asio::awaitable<bool> tcp_after_echo(std::string address, bool wanted, std::shared_ptr<std::atomic<bool>> echoed) {
-    if (!wanted) co_return false;
+asio::awaitable<TcpAnswer> tcp_after_echo(std::string address, bool wanted, bool refusal_enough,
+                                          std::shared_ptr<std::atomic<bool>> echoed) {
+    if (!wanted) co_return TcpAnswer::none;
     asio::steady_timer head(co_await asio::this_coro::executor);
     head.expires_after(tcp_head_start);
     co_await head.async_wait(asio::use_awaitable);
-    if (echoed->load()) co_return false;
-    co_return co_await tcp_answers(std::move(address), common_ports, probe_wait - tcp_head_start);
+    if (echoed->load()) co_return TcpAnswer::none;
+    co_return co_await tcp_answers(std::move(address), common_ports, probe_wait - tcp_head_start, refusal_enough);
 }
 
 std::optional<platform::NeighbourState> state_of(const RowStates& rows, const std::string& address) {
@@ -87,13 +95,14 @@ std::optional<platform::NeighbourState> state_of(const RowStates& rows, const st
 
 }  // namespace
 
-asio::awaitable<bool> tcp_answers(std::string address, std::span<const std::uint16_t> ports,
-                                  std::chrono::milliseconds wait) {
+asio::awaitable<TcpAnswer> tcp_answers(std::string address, std::span<const std::uint16_t> ports,
+                                       std::chrono::milliseconds wait, bool refusal_enough) {
     asio::error_code ec;
     const auto ip = asio::ip::make_address_v4(address, ec);
-    if (ec || ports.empty()) co_return false;
+    if (ec || ports.empty()) co_return TcpAnswer::none;
     auto strand = asio::make_strand(co_await asio::this_coro::executor);
-    co_return co_await asio::co_spawn(strand, first_tcp_answer(ip, {ports.begin(), ports.end()}, wait),
+    co_return co_await asio::co_spawn(strand,
+                                      first_tcp_answer(ip, {ports.begin(), ports.end()}, wait, refusal_enough),
                                       asio::use_awaitable);
 }
 
@@ -113,16 +122,18 @@ asio::awaitable<std::shared_ptr<const PresenceContext>> presence_context() {
 asio::awaitable<bool> probe_presence(std::shared_ptr<const PresenceContext> context, std::string address) {
     using namespace asio::experimental::awaitable_operators;
     if (names_no_device(address)) co_return false;
-    // Where the table held no row, the echo's own ARP question shows in the
-    // table afterwards; TCP could learn nothing more there.
-    const bool tcp_wanted = context->before.contains(address) || !address.starts_with(context->local_prefix);
+    const bool tcp_wanted = wants_tcp(address, context->local_prefix, context->before.contains(address));
+    const bool local_block = !beyond_block(address, context->local_prefix);
     auto echoed = std::make_shared<std::atomic<bool>>(false);
-    const auto [echo, tcp] = co_await (echo_of(address, echoed) && tcp_after_echo(address, tcp_wanted, echoed));
-    if (!echo && !tcp) throw ProbeNotRun("the echo to " + address + " could not be sent");
+    const auto [echo, tcp] =
+        co_await (echo_of(address, echoed) && tcp_after_echo(address, tcp_wanted, local_block, echoed));
     Evidence evidence;
     evidence.echo = echo.value_or(false);
     evidence.tcp = tcp;
-    co_return is_present(address, evidence);
+    evidence.local_block = local_block;
+    const bool present = is_present(address, evidence);
+    if (!echo && !present) throw ProbeNotRun("the echo to " + address + " could not be sent");
+    co_return present;
 }
 
 asio::awaitable<void> settle_presence(SweepResult& sweep, const PresenceContext& context, const RowStates& after) {

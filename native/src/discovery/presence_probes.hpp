@@ -1,11 +1,11 @@
 #pragma once
 // The edges of the presence rule: the probes that gather its evidence. An
-// echo first; a TCP connection attempt to a few ports for an address whose
-// neighbour row already stood (where no ARP question goes out, so the table
-// cannot show an answer), or that lies beyond the local /24; the neighbour
+// echo first; a TCP connection attempt to a few ports where wants_tcp
+// (presence.hpp) says so; the neighbour
 // table before and after; and, where the platform can, an ARP request of
 // our own for a row that nothing else confirmed.
 #include "discovery/arp_table.hpp"
+#include "discovery/presence.hpp"
 #include "discovery/sweep.hpp"
 #include "platform/network.hpp"
 
@@ -33,11 +33,12 @@ inline constexpr std::array<std::uint16_t, 7> common_ports{80, 443, 22, 445, 139
 // that answers echoes is not also sent connection attempts.
 inline constexpr std::chrono::milliseconds tcp_head_start{100};
 
-// True when one of `ports` on `address` accepted or refused a connection
-// within `wait`; an accepted one is reset at once. False for anything else
-// (no answer, unreachable, sockets that could not be opened).
-asio::awaitable<bool> tcp_answers(std::string address, std::span<const std::uint16_t> ports,
-                                  std::chrono::milliseconds wait);
+// The best answer one of `ports` on `address` gave within `wait`: accepted
+// (and reset at once) over refused over none (no answer, unreachable, sockets
+// that could not be opened). Ends at the first refusal where
+// `refusal_enough`, else waits on for an accepted connection.
+asio::awaitable<TcpAnswer> tcp_answers(std::string address, std::span<const std::uint16_t> ports,
+                                       std::chrono::milliseconds wait, bool refusal_enough);
 
 using RowStates = std::map<std::string, platform::NeighbourState>;
 

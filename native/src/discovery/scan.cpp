@@ -66,7 +66,7 @@ Json host_entry(const Device& device, const std::string& hostname, const std::st
     // nothing else, and never says what kind it is.
     const std::string name = display_name(names.empty() ? clean_device_name(told.mdns.group_name) : names.front(),
                                           told.mdns.instance_name);
-    Evidence evidence{vendor,
+    KindEvidence evidence{vendor,
                       told.mdns.service_types,
                       upnp ? upnp->device_type : std::string(),
                       upnp ? upnp->friendly_name : std::string(),

@@ -1,6 +1,7 @@
 #include "discovery/recognition/asking.hpp"
 
 #include "discovery/device_name.hpp"
+#include "discovery/recognition/description_queue.hpp"
 #include "discovery/recognition/device_text.hpp"
 #include "discovery/recognition/dns_message.hpp"
 #include "text/utf8.hpp"
@@ -352,6 +353,39 @@ asio::awaitable<std::optional<WebPage>> fetch_web_page(std::string address, std:
     co_return page;
 }
 
+namespace {
+
+// What a search and its fetches share; the fetches may end after the search
+// has stopped listening, on any thread of the runtime.
+struct FetchRun {
+    explicit FetchRun(asio::any_io_executor e) : ex(e), done(std::move(e), 1) {}
+    asio::any_io_executor ex;
+    std::mutex mutex;
+    DescriptionQueue queue;
+    Signal done;
+};
+
+void start_fetches(const std::shared_ptr<FetchRun>& run, std::vector<DescriptionQueue::Fetch> fetches) {
+    for (auto& f : fetches) {
+        auto fetch = fetch_description(f.where.host, f.where.port, f.where.path, f.until);
+        asio::co_spawn(run->ex, std::move(fetch),
+                       [run, f = std::move(f)](std::exception_ptr e, std::optional<DeviceDescription> d) {
+                           std::vector<DescriptionQueue::Fetch> next;
+                           bool idle;
+                           {
+                               const std::scoped_lock lock(run->mutex);
+                               next = run->queue.finished(f, e ? std::nullopt : std::move(d),
+                                                          std::chrono::steady_clock::now());
+                               idle = run->queue.idle();
+                           }
+                           start_fetches(run, std::move(next));
+                           if (idle) run->done.try_send(asio::error_code{}, 0);
+                       });
+    }
+}
+
+}  // namespace
+
 asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
     std::string local_ip, std::string prefix, Deadline deadline, std::string target, std::uint16_t port,
     std::shared_ptr<std::atomic<bool>> listening, std::chrono::steady_clock::duration fetch_window) {
@@ -373,35 +407,25 @@ asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
 
     // A device may send more than one answer (one per interface or per
     // description it serves), and another device can send answers "from" it
-    // by forging its address: a location that fails does not hide a later
-    // true one. So each address may have a few fetches running at once and
-    // more in all, until one of them has read its description.
-    constexpr std::size_t most_fetches = 256, running_per_sender = 3, fetches_per_sender = 16;
-    struct Fetched {
-        std::string address, location;
-        bool finished = false;
-        std::optional<DeviceDescription> description;
-    };
-    struct Shared {
-        std::mutex mutex;
-        std::vector<Fetched> fetched;  // reserved whole: a fetch writing its own slot never meets a move
-        int pending = 0;
-    };
-    auto shared = std::make_shared<Shared>();
-    shared->fetched.reserve(most_fetches);
-    auto done = std::make_shared<Signal>(ex, 1);
-    // Whether `sender` may have `location` fetched now.
-    auto may_fetch = [&](const std::string& sender, const std::string& location) {
-        const std::scoped_lock lock(shared->mutex);
-        if (shared->fetched.size() >= most_fetches) return false;
-        std::size_t all = 0, running = 0;
-        for (const auto& f : shared->fetched) {
-            if (f.address != sender) continue;
-            if (f.description || f.location == location) return false;
-            ++all;
-            running += f.finished ? 0 : 1;
+    // by forging its address: the queue keeps a location that fails from
+    // hiding a later true one, however many came first.
+    auto run = std::make_shared<FetchRun>(ex);
+    auto take = [&](std::string_view datagram, const udp::endpoint& from) {
+        if (!from.address().is_v4()) return;
+        const std::string sender = from.address().to_v4().to_string();
+        if (!sender.starts_with(prefix)) return;
+        const auto answer = read_ssdp_answer(datagram);
+        if (!answer) return;
+        auto where = description_address(answer->location, sender);
+        if (!where) return;
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<DescriptionQueue::Fetch> start;
+        {
+            const std::scoped_lock lock(run->mutex);
+            start = run->queue.offer({sender, answer->location, std::move(*where), std::min(deadline, now + fetch_window)},
+                                     now);
         }
-        return all < fetches_per_sender && running < running_per_sender;
+        start_fetches(run, std::move(start));
     };
     // Every answer the search allows (MX, one second) is waited for, and a
     // little more for it to travel, however soon the rest of the scan ends.
@@ -409,30 +433,6 @@ asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
     auto still_listening = [&] {
         const auto now = std::chrono::steady_clock::now();
         return now < deadline && (now < heard_all || (listening && listening->load()));
-    };
-    auto take = [&](std::string_view datagram, const udp::endpoint& from) {
-        if (!from.address().is_v4()) return;
-        const std::string sender = from.address().to_v4().to_string();
-        if (!sender.starts_with(prefix)) return;
-        const auto answer = read_ssdp_answer(datagram);
-        if (!answer) return;
-        const auto where = description_address(answer->location, sender);
-        if (!where || !may_fetch(sender, answer->location)) return;
-        std::size_t slot;
-        {
-            const std::scoped_lock lock(shared->mutex);
-            shared->fetched.push_back({sender, answer->location, false, std::nullopt});
-            slot = shared->fetched.size() - 1;
-            ++shared->pending;
-        }
-        asio::co_spawn(ex, fetch_description(where->host, where->port, where->path,
-                                             std::min(deadline, std::chrono::steady_clock::now() + fetch_window)),
-                       [shared, done, slot](std::exception_ptr e, std::optional<DeviceDescription> d) {
-                           const std::scoped_lock lock(shared->mutex);
-                           if (!e) shared->fetched[slot].description = std::move(d);
-                           shared->fetched[slot].finished = true;
-                           if (--shared->pending == 0) done->try_send(asio::error_code{}, 0);
-                       });
     };
     // What has come in is read every few milliseconds, without waiting on
     // the socket: so the end of the rest of the scan (which the scan's answer
@@ -455,19 +455,15 @@ asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
         tick.expires_after(std::chrono::milliseconds(20));
         co_await tick.async_wait(tuple_awaitable);
     }
-    // Each fetch ends by the deadline; a signal left from an earlier moment
-    // when none was pending is passed over.
+    // Each fetch, waiting or running, ends by its own window; a signal left
+    // from an earlier moment when none was pending is passed over.
     auto still_pending = [&] {
-        const std::scoped_lock lock(shared->mutex);
-        return shared->pending > 0;
+        const std::scoped_lock lock(run->mutex);
+        return !run->queue.idle();
     };
-    while (still_pending()) co_await done->async_receive(asio::use_awaitable);
-    std::map<std::string, DeviceDescription> found;
-    const std::scoped_lock lock(shared->mutex);
-    for (auto& f : shared->fetched) {
-        if (f.description) found.emplace(f.address, std::move(*f.description));
-    }
-    co_return found;
+    while (still_pending()) co_await run->done.async_receive(asio::use_awaitable);
+    const std::scoped_lock lock(run->mutex);
+    co_return run->queue.take_found();
 }
 
 }  // namespace zemvo::discovery

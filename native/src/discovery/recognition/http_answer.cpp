@@ -26,27 +26,35 @@ std::string realm_of(std::string_view value) {
     return std::string(value.substr(start, end - start));
 }
 
+enum class Chunks { more, done, bad, over, cut };
+
 // A chunked body: whole, still coming, or bad. Chunk extensions and trailers
-// are passed over.
-HttpState dechunk(std::string_view in, std::size_t limit, std::string& out) {
+// are passed over. A chunk that passes `limit` is read up to the limit: `over`
+// until those bytes are in, then `cut` with `out` holding exactly the limit.
+Chunks dechunk(std::string_view in, std::size_t limit, std::string& out) {
     out.clear();
     std::size_t at = 0;
     while (true) {
         const auto eol = in.find("\r\n", at);
-        if (eol == std::string_view::npos) return in.size() - at > 64 ? HttpState::bad : HttpState::more;
+        if (eol == std::string_view::npos) return in.size() - at > 64 ? Chunks::bad : Chunks::more;
         auto size_text = in.substr(at, eol - at);
         size_text = size_text.substr(0, size_text.find(';'));
         size_text = text::trim_white_space(size_text);
         std::size_t size = 0;
         const auto [end, ec] = std::from_chars(size_text.data(), size_text.data() + size_text.size(), size, 16);
         if (size_text.empty() || ec != std::errc() || end != size_text.data() + size_text.size()) {
-            return HttpState::bad;
+            return Chunks::bad;
         }
         at = eol + 2;
-        if (size == 0) return HttpState::done;
-        if (size > limit || out.size() + size > limit) return HttpState::bad;
-        if (in.size() - at < size + 2) return HttpState::more;
-        if (in.substr(at + size, 2) != "\r\n") return HttpState::bad;
+        if (size == 0) return Chunks::done;
+        const std::size_t room = limit - out.size();
+        if (size > room) {
+            if (in.size() - at < room) return Chunks::over;
+            out.append(in.substr(at, room));
+            return Chunks::cut;
+        }
+        if (in.size() - at < size + 2) return Chunks::more;
+        if (in.substr(at + size, 2) != "\r\n") return Chunks::bad;
         out.append(in.substr(at, size));
         at += size + 2;
     }
@@ -97,15 +105,21 @@ HttpProgress read_http_answer(std::string_view bytes, bool closed, std::size_t b
         return done(std::move(answer));
     };
     if (chunked) {
-        const HttpState state = dechunk(body, body_limit, answer.body);
-        if (state == HttpState::done) return done(std::move(answer));
-        if (state == HttpState::bad) {
-            // A chunked body over the limit is cut like any other.
-            if (keep_head && body.size() > body_limit) return over_limit();
-            return bad();
+        // A chunked body over the limit is cut like any other, however its
+        // chunks fall.
+        switch (dechunk(body, body_limit, answer.body)) {
+        case Chunks::done: return done(std::move(answer));
+        case Chunks::cut:
+            if (!keep_head) return bad();
+            answer.cut = true;
+            return done(std::move(answer));
+        case Chunks::over:
+            if (!keep_head) return bad();
+            return closed ? bad() : more();
+        case Chunks::more: return closed ? bad() : more();
+        case Chunks::bad: return bad();
         }
-        if (closed) return bad();
-        return more();
+        return bad();
     }
     if (length) {
         if (*length > body_limit && body.size() >= body_limit) return over_limit();

@@ -12,14 +12,14 @@
 namespace zemvo::discovery {
 namespace {
 
-bool offers(const Evidence& e, std::initializer_list<std::string_view> types) {
+bool offers(const KindEvidence& e, std::initializer_list<std::string_view> types) {
     return std::any_of(e.service_types.begin(), e.service_types.end(), [&](const std::string& t) {
         const std::string lower = text::to_lower_ascii(t);
         return std::find(types.begin(), types.end(), lower) != types.end();
     });
 }
 
-bool open(const Evidence& e, std::uint16_t port) {
+bool open(const KindEvidence& e, std::uint16_t port) {
     return std::find(e.services.begin(), e.services.end(), port) != e.services.end();
 }
 
@@ -46,7 +46,7 @@ bool says_tv(const std::string& text) {
 
 }  // namespace
 
-std::string kind_from_evidence(const Evidence& e) {
+std::string kind_from_evidence(const KindEvidence& e) {
     const std::string upnp = upnp_word(e.upnp_type);
     if (offers(e, {"_ipp._tcp", "_ipps._tcp", "_pdl-datastream._tcp", "_printer._tcp"}) || upnp == "printer") {
         return "printer";

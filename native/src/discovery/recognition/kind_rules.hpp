@@ -7,7 +7,7 @@
 
 namespace zemvo::discovery {
 
-struct Evidence {
+struct KindEvidence {
     std::string vendor;                      // the maker's brand (vendor_for_mac)
     std::vector<std::string> service_types;  // DNS-SD types, "_ipp._tcp" and so on
     std::string upnp_type;                   // the description's deviceType
@@ -22,6 +22,6 @@ struct Evidence {
 // "speaker", "console", "heating", "phone", "tablet", "laptop"), or empty text
 // when nothing plain is known. What the device announces comes first, then a
 // maker that makes one kind of thing, then the words of its names.
-std::string kind_from_evidence(const Evidence& evidence);
+std::string kind_from_evidence(const KindEvidence& evidence);
 
 }  // namespace zemvo::discovery

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 namespace zemvo::platform {
 namespace {
@@ -101,13 +102,15 @@ std::expected<GDBusConnection*, std::string> connection(Bus& b) {
     return c;
 }
 
-// Whether the service reads the body as markup; asked once per run.
-bool reads_markup(Bus& b, GDBusConnection* c) {
+// Whether the service reads the body as markup, asked once per run; nothing
+// while it has not said (a service the bus starts on demand can take longer
+// to answer than we wait), and then it is asked again next time.
+std::optional<bool> reads_markup(Bus& b, GDBusConnection* c) {
     if (b.asked_markup) return b.markup;
     GVariant* reply = g_dbus_connection_call_sync(c, kService, kPath, kInterface, "GetCapabilities", nullptr,
                                                   G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
                                                   nullptr, nullptr);
-    if (!reply) return false;  // asked again next time
+    if (!reply) return std::nullopt;
     b.asked_markup = true;
     GVariantIter* caps = nullptr;
     g_variant_get(reply, "(as)", &caps);
@@ -126,8 +129,11 @@ std::expected<void, std::string> show_notification(const std::string& title, con
     const auto c = connection(b);
     if (!c) return std::unexpected("Couldn't show a desktop notification: " + c.error());
     // A device's name is not markup: where the service would read it as
-    // such, its <, > and & are written as entities.
-    gchar* shown_body = reads_markup(b, *c) ? g_markup_escape_text(body.c_str(), -1) : g_strdup(body.c_str());
+    // such, or may (it has not said yet), its <, > and & are written as
+    // entities. Shown as text, an entity is only odd; read as markup, a
+    // device could put a link of its own in front of the user.
+    const bool escape = reads_markup(b, *c).value_or(true);
+    gchar* shown_body = escape ? g_markup_escape_text(body.c_str(), -1) : g_strdup(body.c_str());
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     g_variant_builder_add(&actions, "s", "default");
