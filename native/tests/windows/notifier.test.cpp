@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <string>
+#include <vector>
 
 namespace zemvo::platform {
 namespace {
@@ -32,6 +36,42 @@ TEST(WindowsNotifier, ABalloonIsShownOrRefusedInWordsAndLongTextIsCutNotRefused)
         EXPECT_TRUE(second.has_value()) << second.error();
     }
     on_notification_clicked({});
+}
+
+// The notification area tells the notifier's window what became of each
+// balloon: its own message, with the event in the low word and the icon's id
+// in the high word, as NOTIFYICON_VERSION_4 gives them.
+constexpr UINT kIconMessage = WM_APP + 1;
+
+// The ids of the notifier's icons that the notification area still holds.
+std::vector<UINT> live_icons(HWND window) {
+    std::vector<UINT> ids;
+    for (UINT id = 1; id <= 256; ++id) {
+        NOTIFYICONDATAW d{};
+        d.cbSize = sizeof d;
+        d.hWnd = window;
+        d.uID = id;
+        if (Shell_NotifyIconW(NIM_MODIFY, &d)) ids.push_back(id);
+    }
+    return ids;
+}
+
+TEST(WindowsNotifier, AnEarlierBalloonGoingTakesNoLaterOneWithIt) {
+    // Two new devices in one round: two balloons, one just after the other.
+    const auto first = show_notification("New device on your network", "printer at 192.168.1.5");
+    const auto second = show_notification("New device on your network", "tv at 192.168.1.150");
+    if (!first || !second) GTEST_SKIP() << "no notification area: " << (first ? second.error() : first.error());
+    HWND window = FindWindowW(L"ZemvoNotifier", nullptr);
+    ASSERT_NE(window, nullptr);
+    const auto shown = live_icons(window);
+    ASSERT_FALSE(shown.empty());
+    // The earliest balloon times out (or is hidden) while the later is up.
+    SendMessageW(window, kIconMessage, 0, MAKELPARAM(NIN_BALLOONTIMEOUT, shown.front()));
+    const auto left = live_icons(window);
+    EXPECT_FALSE(left.empty()) << "the later balloon's icon went with the earlier balloon";
+    for (const UINT id : left) SendMessageW(window, kIconMessage, 0, MAKELPARAM(NIN_BALLOONHIDE, id));
+    // Each icon goes with its own balloon: none is left behind.
+    EXPECT_EQ(live_icons(window), std::vector<UINT>{});
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Notifications as balloons from the notification area (Shell_NotifyIconW).
-// The icon is there only while a balloon is: it is added for a notification
-// and removed when the balloon goes (clicked, timed out or closed), so no
-// stale icon is left in the area after the program ends.
+// Each balloon comes from an icon of its own, there only while its balloon
+// is: added for the notification and removed when that balloon goes
+// (clicked, timed out or closed), so no stale icon is left in the area after
+// the program ends. One icon for all would go with the first balloon's end,
+// and take a balloon sent just after it along (two or three new devices in
+// one round).
 #include "platform/notifier.hpp"
 
 #include "platform/system_error.hpp"
@@ -10,7 +13,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <cwchar>
 #include <iterator>
 #include <mutex>
@@ -19,8 +24,10 @@
 namespace zemvo::platform {
 namespace {
 
-constexpr UINT kIconId = 1;
 constexpr UINT kIconMessage = WM_APP + 1;
+// More balloons than this at once are not waited on: the oldest icon goes.
+// A shell that never says that a balloon went leaves no more icons than this.
+constexpr std::size_t kMostIcons = 8;
 constexpr const wchar_t* kClassName = L"ZemvoNotifier";
 
 struct Area {
@@ -29,7 +36,8 @@ struct Area {
     bool started = false;
     HWND window = nullptr;
     DWORD start_error = 0;
-    bool icon_shown = false;
+    UINT last_id = 0;
+    std::deque<UINT> icons;  // ids of the icons whose balloons are up, oldest first
     std::function<void()> clicked;
 };
 
@@ -38,32 +46,36 @@ Area& area() {
     return a;
 }
 
-NOTIFYICONDATAW icon_data(HWND window) {
+NOTIFYICONDATAW icon_data(HWND window, UINT id) {
     NOTIFYICONDATAW d{};
     d.cbSize = sizeof d;
     d.hWnd = window;
-    d.uID = kIconId;
+    d.uID = id;
     return d;
 }
 
-void remove_icon(Area& a) {
-    if (!a.icon_shown) return;
-    NOTIFYICONDATAW d = icon_data(a.window);
+// False when `id` was not (or no longer) one of ours.
+bool remove_icon(Area& a, UINT id) {
+    const auto it = std::find(a.icons.begin(), a.icons.end(), id);
+    if (it == a.icons.end()) return false;
+    a.icons.erase(it);
+    NOTIFYICONDATAW d = icon_data(a.window, id);
     Shell_NotifyIconW(NIM_DELETE, &d);
-    a.icon_shown = false;
+    return true;
 }
 
 LRESULT CALLBACK on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message != kIconMessage) return DefWindowProcW(window, message, wparam, lparam);
-    // With NOTIFYICON_VERSION_4 the event is in the low word.
+    // With NOTIFYICON_VERSION_4 the event is in the low word, the icon's id
+    // in the high word.
     const UINT event = LOWORD(lparam);
+    const UINT id = HIWORD(lparam);
     if (event != NIN_BALLOONUSERCLICK && event != NIN_BALLOONTIMEOUT && event != NIN_BALLOONHIDE) return 0;
     std::function<void()> handler;
     {
         Area& a = area();
         std::lock_guard lock(a.m);
-        remove_icon(a);
-        if (event == NIN_BALLOONUSERCLICK) handler = a.clicked;
+        if (remove_icon(a, id) && event == NIN_BALLOONUSERCLICK) handler = a.clicked;
     }
     if (handler) handler();
     return 0;
@@ -127,7 +139,10 @@ std::expected<void, std::string> show_notification(const std::string& title, con
     }
     if (!a.window) return refused(a.start_error);
 
-    NOTIFYICONDATAW d = icon_data(a.window);
+    // Ids run 1 to 0xFFFF: the event gives only the low word back.
+    a.last_id = a.last_id % 0xFFFF + 1;
+    const UINT id = a.last_id;
+    NOTIFYICONDATAW d = icon_data(a.window, id);
     d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
     d.uCallbackMessage = kIconMessage;
     d.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
@@ -136,15 +151,12 @@ std::expected<void, std::string> show_notification(const std::string& title, con
     copy_cut(d.szInfoTitle, std::size(d.szInfoTitle), title);
     copy_cut(d.szInfo, std::size(d.szInfo), body);
     d.dwInfoFlags = NIIF_INFO | NIIF_RESPECT_QUIET_TIME;
-    if (!a.icon_shown) {
-        if (!Shell_NotifyIconW(NIM_ADD, &d)) return refused(GetLastError());
-        a.icon_shown = true;
-        NOTIFYICONDATAW v = icon_data(a.window);
-        v.uVersion = NOTIFYICON_VERSION_4;
-        Shell_NotifyIconW(NIM_SETVERSION, &v);
-    } else if (!Shell_NotifyIconW(NIM_MODIFY, &d)) {
-        return refused(GetLastError());
-    }
+    if (!Shell_NotifyIconW(NIM_ADD, &d)) return refused(GetLastError());
+    a.icons.push_back(id);
+    NOTIFYICONDATAW v = icon_data(a.window, id);
+    v.uVersion = NOTIFYICON_VERSION_4;
+    Shell_NotifyIconW(NIM_SETVERSION, &v);
+    if (a.icons.size() > kMostIcons) remove_icon(a, a.icons.front());
     return {};
 }
 
