@@ -3,7 +3,7 @@
 // machine that speeds up or slows down during the run (another tenant, a
 // thermal limit) weighs on both alike. Prints medians; not a test.
 //
-//   node bench/render-ab.mjs BEFORE [AFTER] [--rounds N] [--only first,tidy,drag] [--css RULES]
+//   node bench/render-ab.mjs BEFORE [AFTER] [--rounds N] [--only first,tidy,drag] [--css RULES] [--devices 254|1022]
 //
 // BEFORE and AFTER are checkouts of this repository (AFTER defaults to this
 // one), e.g. a `git worktree add /tmp/before <commit>` with node_modules
@@ -25,12 +25,13 @@ const opt = (name, dflt) => {
 const ROUNDS = Number(opt('--rounds', 4));
 const ONLY = opt('--only', 'first,tidy,drag').split(',');
 const CSS = opt('--css', '');
+const DEVICES = Number(opt('--devices', 254));
 const [before, after = path.join(here, '..')] = args;
 if (!before) throw new Error('usage: node bench/render-ab.mjs BEFORE [AFTER] [--rounds N] [--only first,tidy,drag] [--css RULES]');
 
 const trees = { before: path.resolve(before), after: path.resolve(after) };
 const urls = {};
-for (const [k, dir] of Object.entries(trees)) urls[k] = await (await import(path.join(dir, 'bench/render.mjs'))).benchPage();
+for (const [k, dir] of Object.entries(trees)) urls[k] = await (await import(path.join(dir, 'bench/render.mjs'))).benchPage(DEVICES);
 const { frameRate, armKey, settled } = await import(path.join(here, 'render.mjs'));
 
 const browser = await chromium.launch({
@@ -94,6 +95,6 @@ for (let r = 0; r < ROUNDS; r++) {
 await browser.close();
 
 const median = (a) => [...a].sort((x, y) => x - y)[a.length >> 1];
-console.log(`${ROUNDS} rounds; before ${trees.before}, after ${trees.after}${CSS ? ` with ${CSS}` : ''}`);
+console.log(`${DEVICES} devices, ${ROUNDS} rounds; before ${trees.before}, after ${trees.after}${CSS ? ` with ${CSS}` : ''}`);
 for (const name of Object.keys(out.before))
   console.log(`${name.padEnd(38)} before ${median(out.before[name]).toFixed(1).padStart(7)}   after ${median(out.after[name]).toFixed(1).padStart(7)}   (${out.before[name].length} each)`);

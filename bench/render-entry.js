@@ -8,7 +8,7 @@ import { drawLinks } from '../src/js/map/links.js';
 import { S } from '../src/js/map/doc.js';
 import { tidy, linksThroughCards } from '../src/js/map/tidy.js';
 import { viewSize } from '../src/js/map/place.js';
-import { pageCardSize } from '../src/js/map/links.js';
+import { pageCardSize } from '../src/js/map/card-size.js';
 import { cardsBox, fitScale } from '../src/js/map/geometry.js';
 
 window.__bench = {

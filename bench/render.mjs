@@ -1,7 +1,8 @@
-// Drawing speed of the map editor in Chromium with a full /24: 254 devices,
-// some linked through switches and access points. Prints medians; not a test.
+// Drawing speed of the map editor in Chromium with a full /24 (254 devices)
+// or a /22's worth of hosts (1,022), some linked through switches and access
+// points. Prints medians; not a test.
 //
-//   node bench/render.mjs [--runs N]
+//   node bench/render.mjs [--runs N] [--devices 254|1022]
 import * as esbuild from 'esbuild';
 import { writeFile, mkdtemp } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -13,13 +14,15 @@ import { buildPage } from '../src/build.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const runsArg = process.argv.indexOf('--runs');
 const RUNS = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 40;
+const devicesArg = process.argv.indexOf('--devices');
+const DEVICES = devicesArg > 0 ? Number(process.argv[devicesArg + 1]) : 254;
 
 export { bigMap } from './big-map.mjs';
 import { bigMap } from './big-map.mjs';
 
 // The built page with the benchmark's entry script, which stores the big map
 // before the page starts.
-export async function benchPage() {
+export async function benchPage(devices = 254) {
   const html = await buildPage();
   const js = await esbuild.build({
     entryPoints: [path.join(here, 'render-entry.js')],
@@ -28,7 +31,7 @@ export async function benchPage() {
     target: 'es2020',
     minify: true,
     write: false,
-    define: { __BENCH_MAP__: JSON.stringify(JSON.stringify(bigMap())) },
+    define: { __BENCH_MAP__: JSON.stringify(JSON.stringify(bigMap(devices))) },
   });
   const script = js.outputFiles[0].text.replace(/<\/script/gi, '<\\/script');
   const at = html.lastIndexOf('<script>');
@@ -120,7 +123,8 @@ async function timings(runs) {
     return t;
   };
   const byType = (t) => [...nodes.children].find((c) => c.dataset.t === t);
-  const leaf = [...nodes.children].find((c) => !doc().nodes.some((n) => n.parent === c.dataset.id) && c.dataset.t === 'phone');
+  const map = doc();
+  const leaf = [...nodes.children].find((c) => !map.nodes.some((n) => n.parent === c.dataset.id) && c.dataset.t === 'phone');
   out.moveLeaf = await drag(leaf);
   out.moveSwitch = await drag(byType('switch'));
   out.moveRouter = await drag(byType('router'));
@@ -175,6 +179,30 @@ export async function frameRate(dragging) {
     requestAnimationFrame(tick);
   });
   if (dragging) card.dispatchEvent(new PointerEvent('pointerup', opts(x, y)));
+  return (frames / (performance.now() - t0)) * 1000;
+}
+
+// Frames per second over two seconds of zooming with the wheel and panning:
+// on every frame one wheel step over the middle of the map (in for a second,
+// then out) and a scroll of the view by 9 px, as a hand on a mouse does.
+export async function zoomPanRate() {
+  const wrap = document.getElementById('wrap');
+  const r = wrap.getBoundingClientRect();
+  const cx = r.left + r.width / 2;
+  const cy = r.top + r.height / 2;
+  let frames = 0;
+  const t0 = performance.now();
+  await new Promise((done) => {
+    const tick = () => {
+      frames++;
+      const inward = performance.now() - t0 < 1000;
+      wrap.dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true, deltaY: inward ? -15 : 15, clientX: cx, clientY: cy }));
+      wrap.scrollLeft += frames % 40 < 20 ? 9 : -9;
+      if (performance.now() - t0 < 2000) requestAnimationFrame(tick);
+      else done();
+    };
+    requestAnimationFrame(tick);
+  });
   return (frames / (performance.now() - t0)) * 1000;
 }
 
@@ -273,7 +301,7 @@ async function open(browser, url, reducedMotion) {
 }
 
 async function main() {
-  const url = await benchPage();
+  const url = await benchPage(DEVICES);
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
@@ -284,6 +312,7 @@ async function main() {
   const yard = await still.p.evaluate(yardstick);
   const fpsStill = await still.p.evaluate(frameRate, false);
   const fpsStillDrag = await still.p.evaluate(frameRate, true);
+  const fpsZoom = await still.p.evaluate(zoomPanRate);
   const keys = await tidyByKeys(still.p, Math.min(RUNS, 10));
   await still.context.close();
   const moving = await open(browser, url, 'no-preference');
@@ -317,11 +346,11 @@ async function main() {
   line('palette click: one device added', r.add);
   line('Undo of it', r.undo);
   line('yardstick: 254 plain boxes laid out', yard);
-  line('Tidy: arranging 254 devices', r.tidy);
+  line(`Tidy: arranging ${r.cards} devices`, r.tidy);
   line('Tidy: key press to painted frame', keys.tidy);
   line('Undo of Tidy: key to painted frame', keys.undo);
   const t = r.tidyFigures;
-  console.log(`Tidy at 254: Fit zoom ${(Math.min(1.25, t.fit) * 100).toFixed(1)}% in a 1600 × 1000 window; ${t.through} line-card crossings over ${t.links} lines`);
-  console.log(`frames per second, dots still:     idle ${fpsStill.toFixed(1)}, dragging a switch ${fpsStillDrag.toFixed(1)}`);
+  console.log(`Tidy at ${r.cards}: Fit zoom ${(Math.min(1.25, t.fit) * 100).toFixed(1)}% in a 1600 × 1000 window; ${t.through} line-card crossings over ${t.links} lines`);
+  console.log(`frames per second, dots still:     idle ${fpsStill.toFixed(1)}, dragging a switch ${fpsStillDrag.toFixed(1)}, zooming and panning ${fpsZoom.toFixed(1)}`);
   console.log(`frames per second, dots moving:    idle ${fpsIdle.toFixed(1)}, dragging a switch ${fpsDrag.toFixed(1)} (${steps} dot steps in the 4 s)`);
 }

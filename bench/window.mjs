@@ -3,7 +3,7 @@
 // Prints figures; not a test.
 //
 //   node bench/window.mjs [--rounds N] [--zemvo LABEL=PATH]... [--only startup|idle|fps]
-//                         [--idle alone|use] [--maps default,home,big]
+//                         [--idle alone|use] [--maps default,home,big,huge]
 //
 // startup: every round starts each program twice, alternating the programs'
 //   order from round to round: a first launch (empty data and cache folders)
@@ -14,16 +14,18 @@
 //   from first paint until 3 s after it.
 // idle: CPU time of the whole process tree over 30 s, 5 s after first paint,
 //   with the default map (one router), a home map (14 devices, 5 wireless,
-//   all online) and 254 devices (all online, zoomed out to show them all);
+//   all online), 254 devices (all online, zoomed out to show them all) and
+//   1,022 devices (a /22's worth, all online, zoomed out to show them all);
 //   each left alone, and in use: the window has the focus and the pointer
 //   moves a pixel over the map every 2 s from first paint on
 //   (bench/nudge.c), which keeps the wireless dots travelling.
 //   --idle alone|use measures one of the two, --maps default,home,big some
 //   of the maps.
 // fps: frames per second in the real program (its automation build, the same
-//   window with a WebDriver hook), in use (as above), idle and while a switch
-//   is dragged; then Tidy and its Undo from the key (an event the page sends
-//   itself) to the painted frame, median of 5.
+//   window with a WebDriver hook), in use (as above), idle, while a switch
+//   is dragged and while the wheel zooms and the view pans; then Tidy and
+//   its Undo from the key (an event the page sends itself) to the painted
+//   frame, median of 5. --maps picks the maps here too (home, big, huge).
 //
 // --zemvo defaults to after=build/zemvo; give it more than once to set an
 // earlier build beside the current one (e.g. --zemvo before=/work/main/build/zemvo).
@@ -35,7 +37,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { startDriver, newSession } from '../tests/e2e/webdriver.mjs';
 import { BUILD, PAGE, PAGE_URL } from '../tests/e2e/browser.mjs';
-import { bigMap, frameRate, armKey, tidyFrames } from './render.mjs';
+import { bigMap, frameRate, zoomPanRate, armKey, tidyFrames } from './render.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
@@ -46,7 +48,7 @@ const opt = (name, dflt) => {
 const ROUNDS = Number(opt('--rounds', 3));
 const ONLY = opt('--only', null);
 const IDLE_MODES = opt('--idle', 'alone,use').split(',');
-const MAPS = opt('--maps', 'default,home,big').split(',');
+const MAPS = opt('--maps', 'default,home,big,huge').split(',');
 const zemvos = [];
 args.forEach((a, i) => {
   if (a !== '--zemvo') return;
@@ -286,13 +288,22 @@ function homeMap() {
   return { nodes, snap: true, seq: 15 };
 }
 
+// The big maps with every device online: the most wireless dots there are.
+function allOnline(total) {
+  const map = bigMap(total);
+  for (const n of map.nodes) n.on = true;
+  return map;
+}
+
+const BIG = { key: 'big', label: '254 devices, zoom 40%', map: allOnline(254), zoom: 0.4 };
+const HUGE = { key: 'huge', label: '1,022 devices, zoom 20%', map: allOnline(1022), zoom: 0.2 };
+
 async function idle() {
-  const big = bigMap();
-  for (const n of big.nodes) n.on = true;
   const maps = [
     { key: 'default', label: 'default map (one router)', map: null },
     { key: 'home', label: 'home map (14, 5 wireless)', map: homeMap() },
-    { key: 'big', label: '254 devices, zoom 40%', map: big, zoom: 0.4 },
+    BIG,
+    HUGE,
   ].filter((m) => MAPS.includes(m.key));
   console.log(`\n== idle CPU over 30 s, 5 s after first paint; load at start ${load()}`);
   for (const m of maps) {
@@ -325,12 +336,7 @@ async function idle() {
 }
 
 async function fps() {
-  const big = bigMap();
-  for (const n of big.nodes) n.on = true;
-  const maps = [
-    { label: 'home map', map: homeMap() },
-    { label: '254 devices, zoom 40%', map: big, zoom: 0.4 },
-  ];
+  const maps = [{ key: 'home', label: 'home map', map: homeMap() }, BIG, HUGE].filter((m) => MAPS.includes(m.key));
   console.log(`\n== frames per second in the real program (automation build); load at start ${load()}`);
   const measure = `return (${frameRate.toString()})(arguments[0])`;
   for (const m of maps) {
@@ -348,11 +354,13 @@ async function fps() {
         const nudge = spawn(nudgeBin, [...ON_MAP, '2000'], { stdio: 'ignore' });
         let still;
         let drag;
+        let zoomPan;
         let keys;
         try {
           await sleep(500);
           still = await s.exec(measure, [false]);
           drag = await s.exec(measure, [true]);
+          zoomPan = await s.exec(`return (${zoomPanRate.toString()})()`);
           keys = await s.exec(`${armKey}; return (${tidyFrames})(arguments[0])`, [5]);
         } finally {
           nudge.kill();
@@ -360,6 +368,7 @@ async function fps() {
         await s.close();
         console.log(
           `${m.label.padEnd(24)} ${z.label.padEnd(16)} idle ${still.toFixed(1)} fps, dragging a switch ${drag.toFixed(1)} fps, ` +
+            `zooming and panning ${zoomPan.toFixed(1)} fps, ` +
             `Tidy key to frame ${median(keys.tidy).toFixed(0)} ms, its Undo ${median(keys.undo).toFixed(0)} ms  (load ${load()})`,
         );
       } finally {

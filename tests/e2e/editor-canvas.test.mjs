@@ -480,6 +480,92 @@ test('a card shows its fields as text: a press edits one where it was pressed, a
   await context.close();
 });
 
+test('a rename with the mouse renames the card for screen readers, and the cards that speak of it', async () => {
+  const map = [ROUTER, rec('s', 'switch', 300, 300, { name: 'Switch', on: true }), rec('a', 'pc', 300, 600, { name: 'Desk', parent: 's' })];
+  const { context, page } = await open(browser, { map });
+  const spokenOf = (id) =>
+    page.$eval(`.node[data-id="${id}"]`, (el) => [el.getAttribute('aria-label'), document.getElementById(el.getAttribute('aria-describedby')).textContent]);
+  for (const [how, name] of [['leaving it with a click on the map', 'Core'], ['Enter', 'Spine']]) {
+    await page.click('.node[data-id="s"] .nm');
+    await page.keyboard.press('Control+a');
+    await page.keyboard.type(name);
+    if (how === 'Enter') await page.keyboard.press('Enter');
+    else await page.mouse.click(...Object.values(await screenOf(page, 1500, 1200)));
+    assert.equal(await page.$$eval('#nodes input', (i) => i.length), 0, how);
+    assert.deepEqual(await spokenOf('s'), [`${name}, no address, online`, 'connected to Router by cable; Desk connects through it'], how);
+    assert.deepEqual((await spokenOf('a'))[1], `connected to ${name} by cable`, how);
+    assert.match((await spokenOf('r'))[1], new RegExp(`^${name} connects through it`), how);
+  }
+  await context.close();
+});
+
+test('zoomed out past where text can be read, cards take the far form in place and the links become four paths', async () => {
+  const map = [ROUTER, rec('s', 'switch', 300, 300, { on: true }), rec('a', 'pc', 200, 600, { parent: 's', port: 'LAN1' }), rec('b', 'phone', 700, 600, { on: true }), rec('c', 'tv', 500, 600)];
+  const { context, page, errors } = await open(browser, { map });
+  const boxes = () => page.$$eval('#nodes .node', (els) => els.map((el) => [el.offsetLeft, el.offsetTop, el.offsetWidth, el.offsetHeight].join()));
+  const form = () =>
+    page.evaluate(() => ({
+      far: document.getElementById('canvas').classList.contains('far'),
+      paths: [...document.querySelectorAll('#links > g.far > path')].map((el) => `${el.getAttribute('class')}:${el.getAttribute('d').split('M').length - 1}`),
+      pills: document.querySelectorAll('#links .cpill').length,
+      strips: document.querySelectorAll('#dots .wl').length,
+      text: getComputedStyle(document.querySelector('.node .nm')).color,
+    }));
+  await page.keyboard.press('0');
+  const near = await boxes();
+  const full = await form();
+  assert.deepEqual([full.far, full.paths, full.pills, full.strips], [false, [], 4, 2]);
+  // 100% → 83% → 69% → 58%: the far form.
+  for (let i = 0; i < 3; i++) await page.keyboard.press('-');
+  assert.equal(await page.textContent('#zPct'), '58%');
+  const far = await form();
+  assert.deepEqual(
+    [far.far, far.paths, far.pills, far.strips, far.text],
+    [true, ['far-wired g:1', 'far-wired r:1', 'far-wifi g:1', 'far-wifi r:1'], 0, 0, 'rgba(0, 0, 0, 0)'],
+  );
+  assert.deepEqual(await boxes(), near, 'no card moves or changes size between the forms');
+  // A drag in the far form moves the card and its lines, drawn apart from the rest.
+  const from = await center(page, '.node[data-id="s"] .ico');
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(from.x + 60, from.y + 30, { steps: 4 });
+  assert.deepEqual(
+    await page.$$eval('#links > g.far-lifted > path', (els) => els.map((el) => el.getAttribute('d').split('M').length - 1)),
+    [1, 1, 0, 0],
+    "the switch's own line and the PC's",
+  );
+  await page.mouse.up();
+  assert.equal(await page.locator('#links > g.far-lifted').count(), 0);
+  const moved = await card(page, 's');
+  assert.ok(moved.x > 300 && moved.y > 300, JSON.stringify(moved));
+  // Zoomed back in, the full form returns.
+  await page.keyboard.press('+');
+  assert.deepEqual(Object.values(await form()).slice(0, 4), [false, [], 4, 2]);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('at working zoom only the links near the view are drawn, and scrolling brings the others', async () => {
+  const map = [
+    rec('r', 'router', 100, 80, { on: true, name: 'Router' }),
+    rec('a', 'pc', 300, 300),
+    rec('s', 'switch', 9000, 5600, { name: 'Far switch' }),
+    rec('b', 'pc', 9000, 6000, { name: 'Far PC', parent: 's' }),
+  ];
+  const { context, page, errors } = await open(browser, { viewport: { width: 1280, height: 800 }, map });
+  await page.keyboard.press('0');
+  await scrollHome(page);
+  const drawnFor = () => page.$$eval('#links .cpill', (els) => els.map((el) => el.dataset.id).sort());
+  // The far switch's line starts at the router, in view; the far PC's lies far away.
+  await page.waitForFunction(() => !document.querySelector('#links .cpill[data-id="b"]'));
+  assert.deepEqual(await drawnFor(), ['a', 's']);
+  await page.$eval('#wrap', (w) => ((w.scrollLeft = 8400), (w.scrollTop = 5400)));
+  await page.waitForFunction(() => document.querySelector('#links .cpill[data-id="b"]'));
+  assert.deepEqual(await drawnFor(), ['b', 's']);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('the links layer, redrawn piece by piece while editing, equals a fresh drawing', async () => {
   const map = [ROUTER, rec('s', 'switch', 300, 300), rec('ap', 'ap', 700, 300), rec('a', 'pc', 200, 600, { parent: 's', port: 'LAN1' }), rec('b', 'phone', 700, 600, { parent: 'ap', on: true }), rec('c', 'tv', 500, 600)];
   const { context, page } = await open(browser, { map });

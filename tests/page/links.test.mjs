@@ -2,7 +2,8 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeStorage, fakeToast } from './fakes.mjs';
 import * as D from '../../src/js/map/doc.js';
-import { effConn, connWhy, cycleConn, nextConn, pillPos, linkItems, dotStrip, DOTS } from '../../src/js/map/links.js';
+import { cycleConn, pillPos, linkItems, dotStrip, DOTS } from '../../src/js/map/links.js';
+import { effConn, connWhy, nextConn } from '../../src/js/map/conn.js';
 import { labelWidth } from '../../src/js/map/geometry.js';
 
 const rec = (id, type, extra = {}) => ({ id, type, name: id, on: false, parent: null, conn: 'auto', det: '', port: '', x: 0, y: 0, ...extra });

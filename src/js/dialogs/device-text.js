@@ -3,7 +3,7 @@
 // and the sentences each button leaves in the result line. Kept pure so every
 // wording can be checked on its own.
 import { linkIndex } from '../map/doc.js';
-import { effConn, connWhy } from '../map/links.js';
+import { effConn, connWhy } from '../map/conn.js';
 import { knownServices } from '../network/services.js';
 
 export const WATCH_OFF = 'Tell me when it goes offline';

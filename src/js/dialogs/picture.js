@@ -3,7 +3,7 @@
 // downloads it.
 import { S } from '../map/doc.js';
 import { mapSvg, ROLES, PICTURE, pngScale } from '../map/picture.js';
-import { pageCardSize } from '../map/links.js';
+import { pageCardSize } from '../map/card-size.js';
 import { isApp, invoke } from '../network/bridge.js';
 import { toast } from '../base/toast.js';
 import { download } from '../base/download.js';

@@ -1,52 +1,13 @@
 // The device cards on the canvas: building them from the document and keeping
 // one card's status badge up to date.
 import { S, els, sel } from './doc.js';
-import { svgi } from './icons.js';
-import { esc } from '../base/esc.js';
-import { drawLinks, measureCards, cardSizeKnown } from './links.js';
+import { drawLinks } from './links.js';
+import { measureCards, cardSizeKnown } from './card-size.js';
+import { cardHtml, updateCard, setBadgeOf } from './card.js';
 import { arrangeChildren } from './arrange.js';
-import { isFresh } from './fresh.js';
-import { nameCards, labelCard, cardAria } from './card-labels.js';
-import { fieldsHtml, showField } from './fields.js';
-
-
-export const badgeIcon = (on) => svgi(on ? 'check' : 'cross', 'u');
-
-// One card's markup; every text from the document goes through esc.
-export function cardHtml(n, selected = false) {
-  const fresh = isFresh(n.id);
-  const cls = 'node' + (n.type === 'port' ? ' port' : '') + (selected ? ' sel' : '') + (fresh ? ' fresh' : '');
-  const aria = cardAria(n, fresh);
-  return (
-    `<div class="${cls}" data-id="${esc(n.id)}" data-t="${esc(n.type)}" style="left:${+n.x}px;top:${+n.y}px"${aria.attrs}>` +
-    `<div class="badge ${n.on ? 'on' : 'off'}" title="Click to toggle" aria-hidden="true">${badgeIcon(n.on)}</div>` +
-    `<div class="ico">${svgi(n.type, 'dev')}</div>` +
-    fieldsHtml(n) +
-    `<div class="handle" title="Drag onto a switch/device to wire it"></div>${aria.tail}</div>`
-  );
-}
+import { nameCards, labelCard } from './card-labels.js';
 
 const text = (v) => (v == null ? '' : String(v));
-
-// Brings an existing card of the same kind into line with its record.
-function updateCard(el, n, selected) {
-  const left = `${+n.x}px`;
-  const top = `${+n.y}px`;
-  if (el.style.left !== left) el.style.left = left;
-  if (el.style.top !== top) el.style.top = top;
-  el.classList.toggle('sel', selected);
-  el.classList.toggle('fresh', isFresh(n.id));
-  setBadgeOf(el, n.on);
-  showField(el.children[2], n.name);
-  showField(el.children[3], n.ip);
-}
-
-function setBadgeOf(card, on) {
-  const badge = card.firstElementChild;
-  if (badge.classList.contains('on') === !!on && badge.classList.contains('off') === !on) return;
-  badge.className = 'badge ' + (on ? 'on' : 'off');
-  badge.innerHTML = badgeIcon(on);
-}
 
 let tpl = null;
 
@@ -111,9 +72,4 @@ export function setBadge(n) {
   if (!card) return;
   setBadgeOf(card, n.on);
   labelCard(card, n);
-}
-
-// The card element that holds an element, if any.
-export function cardOf(el) {
-  return el?.closest?.('.node') ?? null;
 }

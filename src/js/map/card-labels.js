@@ -1,7 +1,7 @@
 // Every card's name and description for screen readers, and the map's one
 // Tab stop (a roving tabindex: the selected card, else the first, holds it).
 // Brought up to date after every render.
-import { S, els, sel } from './doc.js';
+import { S, els, sel, linkIndex, uplink } from './doc.js';
 import { isFresh } from './fresh.js';
 import { cardName, linksTexts } from './spoken.js';
 import { esc } from '../base/esc.js';
@@ -41,8 +41,19 @@ export function labelCard(card, n, links = linksTexts(S.nodes).get(n) ?? '') {
   if (!card) return;
   const name = cardName(n, isFresh(n.id));
   if (card.getAttribute('aria-label') !== name) card.setAttribute('aria-label', name);
-  const d = card.lastElementChild;
-  if (d.textContent !== links) d.textContent = links;
+  const d = card.querySelector(':scope > .sr');
+  if (d && d.textContent !== links) d.textContent = links;
+}
+
+// After a change to one device's name or address: its card, and the cards
+// whose descriptions name it (its uplink's and those hanging from it).
+export function labelAround(n) {
+  const texts = linksTexts(S.nodes);
+  const ix = linkIndex();
+  const up = uplink(n, ix);
+  for (const m of S.nodes) {
+    if (m === n || m === up || uplink(m, ix) === n) labelCard(els.get(m.id), m, texts.get(m));
+  }
 }
 
 export function nameCards() {

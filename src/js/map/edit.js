@@ -2,14 +2,16 @@
 // the status badge, the card's fields and the Snap box. The cards are rebuilt
 // on every render, so their interactions are handled once, on the container.
 import { S, els, sel, setSel, byId, sn, commit, begin, drawn, save, wouldLoop } from './doc.js';
-import { setBadge, cardOf } from './canvas.js';
-import { drawLinks, drawLinksOf, liftLinksOf, dropLinks, ctr } from './links.js';
+import { setBadge } from './canvas.js';
+import { cardOf } from './card.js';
+import { ctr } from './card-size.js';
+import { drawLinks, drawLinksOf, liftLinksOf, dropLinks } from './links.js';
 import { Z } from './zoom.js';
 import { toast } from '../base/toast.js';
 import { hooks } from '../base/hooks.js';
 import { dropFresh } from './fresh.js';
 import { setOnline } from '../device/presence.js';
-import { editField, fieldKey, fieldOf, isEditor } from './fields.js';
+import { editField, fieldOf, isEditor, bindFields } from './card-field.js';
 
 const SVGNS = 'http://www.w3.org/2000/svg';
 const $ = (id) => document.getElementById(id);
@@ -166,33 +168,7 @@ export function bindCards(box) {
     const n = byId(cardOf(e.target)?.dataset.id);
     if (n) toggleOn(n);
   });
-  // Typing into a field is one Undo step, from its first key to the edit's
-  // commit (leaving the field, or Enter); the text is saved as typed.
-  // Only the field being edited is an input, and only it sends these.
-  let typing = null;
-  const endTyping = () => {
-    typing?.end(drawn);
-    typing = null;
-  };
-  box.addEventListener('input', (e) => {
-    const n = byId(cardOf(e.target)?.dataset.id);
-    const key = n && isEditor(e.target) ? fieldKey(e.target) : null;
-    if (!key) return;
-    if (typing?.field !== e.target) {
-      endTyping();
-      typing = { field: e.target, end: begin() };
-    }
-    n[key] = e.target.value;
-    save();
-  });
-  // An address change is committed on leaving the field or on Enter; the
-  // single-device check then tests the new address.
-  box.addEventListener('change', (e) => {
-    if (typing?.field === e.target) endTyping();
-    if (!isEditor(e.target) || fieldKey(e.target) !== 'ip') return;
-    const n = byId(cardOf(e.target)?.dataset.id);
-    if (n) hooks.checkOne(n);
-  });
+  bindFields(box);
   box.addEventListener('dblclick', (e) => {
     if (isEditor(e.target) || e.target.closest('.handle')) return;
     const card = cardOf(e.target);

@@ -11,7 +11,8 @@ import { drawLinks, resetLink } from './links.js';
 import { dropFresh } from './fresh.js';
 import { nearestTowards } from './spoken.js';
 import { labelCard, focusCard, focusStop, setCardHadFocus } from './card-labels.js';
-import { editField, isEditor } from './fields.js';
+import { editField, isEditor } from './card-field.js';
+import { ctr } from './card-size.js';
 import { hooks } from '../base/hooks.js';
 import { announce } from '../base/announce.js';
 import { setFocusFallback, topDialog } from '../base/focus.js';
@@ -26,10 +27,7 @@ const isCard = (el) => !!el?.classList?.contains('node');
 // The card being linked while L's second press is awaited.
 let linking = null;
 
-const centre = (n) => {
-  const el = els.get(n.id);
-  return { n, x: +n.x + (el?.offsetWidth ?? 0) / 2, y: +n.y + (el?.offsetHeight ?? 0) / 2 };
-};
+const centre = (n) => ({ n, ...(ctr(n) ?? { x: +n.x, y: +n.y }) });
 
 function go(n, dir) {
   const from = centre(n);

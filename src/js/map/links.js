@@ -1,8 +1,12 @@
 // The links layer: one line per device to its uplink, wired or wireless, with
 // its port label and its connection pill.
-import { S, els, byId, linkIndex, uplink, isExplicit, commit } from './doc.js';
-import { guessSize, labelBox } from './geometry.js';
-import { WIRED_TYPES, WIFI_HUBS, CONN_NAME } from './kinds.js';
+import { S, byId, linkIndex, uplink, isExplicit, commit } from './doc.js';
+import { labelBox } from './geometry.js';
+import { CONN_NAME } from './kinds.js';
+import { effConn, connWhy, nextConn, connToast } from './conn.js';
+import { cardGeom } from './card-size.js';
+import { Z } from './zoom.js';
+import { isFar, farPaths, farMarkup, linkWindow, windowHolds, linkNear } from './far.js';
 import { ICONS } from './icons.js';
 import { esc, unesc } from '../base/esc.js';
 import { toast } from '../base/toast.js';
@@ -11,36 +15,6 @@ import { arrangeChildren } from './arrange.js';
 import { DOTS, syncDots } from './dots.js';
 
 export { DOTS };
-
-const isKindConn = (c) => c === 'wired' || c === 'wifi';
-
-// The connection kind a line is drawn with: the user's choice, else what it
-// is linked through, else the scan's finding, else a guess from the kind.
-export function effConn(n, ix = linkIndex()) {
-  if (isKindConn(n.conn)) return n.conn;
-  if (isExplicit(n, ix)) return WIFI_HUBS.has(uplink(n, ix).type) ? 'wifi' : 'wired';
-  if (isKindConn(n.det)) return n.det;
-  return WIRED_TYPES.has(n.type) ? 'wired' : 'wifi';
-}
-
-export function connWhy(n, ix = linkIndex()) {
-  if ((n.conn ?? 'auto') !== 'auto') return 'set by you';
-  if (isExplicit(n, ix)) return 'from what it is connected through';
-  if (n.det) return 'guessed from the scan';
-  return 'guess from the kind of device';
-}
-
-const CYCLE = ['auto', 'wired', 'wifi'];
-
-export function nextConn(conn) {
-  return CYCLE[(CYCLE.indexOf(conn ?? 'auto') + 1) % CYCLE.length];
-}
-
-export function connToast(n) {
-  const head = (n.name ?? '') + ': ';
-  if (n.conn === 'auto') return head + 'Auto (' + CONN_NAME[effConn(n)].toLowerCase() + ')';
-  return head + CONN_NAME[n.conn] + ' (set by you)';
-}
 
 export function cycleConn(id) {
   const n = byId(id);
@@ -143,8 +117,9 @@ function linkMarkup(n, up, a, b, ix) {
 // Every drawn link in `nodes` order, as { n, svg, dots }. `geom(n)` gives a
 // device's card centre and size ({x, y, w, h}) or null when it has no card.
 // With `moved`, only the links that end at that device: its own and those of
-// the devices hanging from it.
-export function linkItems(nodes, geom, moved = null) {
+// the devices hanging from it. With `win` (canvas pixels), only the links
+// that may show in it.
+export function linkItems(nodes, geom, moved = null, win = null) {
   const ix = linkIndex(nodes);
   const boxes = new Map();
   const box = (n) => {
@@ -157,59 +132,9 @@ export function linkItems(nodes, geom, moved = null) {
     if (!up || (moved && n !== moved && up !== moved)) continue;
     const a = box(n);
     const b = box(up);
-    if (a && b) items.push({ n, ...linkMarkup(n, up, a, b, ix) });
+    if (a && b && linkNear(a, b, win)) items.push({ n, ...linkMarkup(n, up, a, b, ix) });
   }
   return items;
-}
-
-// The centre of a device's card in canvas pixels, from its laid-out,
-// unscaled size; null when the device has no card.
-export function ctr(n) {
-  const g = cardGeom(n);
-  return g ? { x: g.x, y: g.y } : null;
-}
-
-// Card sizes, one per kind of card: every full card has the same size and
-// every Free Port card another (fixed widths, a fixed set of lines), changing
-// only with the theme and the fonts. Keeping them saves asking the browser
-// for a size right after cards were added or moved, which makes it lay out
-// the whole page there and then.
-const sizes = new Map();
-
-const sizeKey = (el) => (el.classList.contains('port') ? 'port' : 'dev');
-
-// Measures the kinds of card `cards` hold that are not known yet; done before
-// anything is written, it costs no extra layout.
-export function measureCards(cards) {
-  for (const el of cards) {
-    const key = sizeKey(el);
-    if (sizes.has(key) || !el.isConnected) continue;
-    const w = el.offsetWidth;
-    const h = el.offsetHeight;
-    if (w > 0) sizes.set(key, { w, h });
-  }
-}
-
-export const cardSizeKnown = (port) => sizes.has(port ? 'port' : 'dev');
-
-// The size a device's card has on this page, by its kind, also for a device
-// that has no card yet; null until a card of that kind has been measured.
-export const knownCardSize = (n) => sizes.get(n.type === 'port' ? 'port' : 'dev') ?? null;
-
-// Card sizes as this page draws them, for devices with or without a card.
-export const pageCardSize = (n) => knownCardSize(n) ?? guessSize(n);
-
-// For the theme and the fonts, which change every card's size.
-export function forgetCardSizes() {
-  sizes.clear();
-}
-
-function cardGeom(n) {
-  const el = els.get(n.id);
-  if (!el) return null;
-  measureCards([el]);
-  const { w, h } = sizes.get(sizeKey(el)) ?? { w: 0, h: 0 };
-  return { x: +n.x + w / 2, y: +n.y + h / 2, w, h };
 }
 
 // What each child of a layer was last drawn from: its device's identifier
@@ -352,20 +277,106 @@ function layers() {
   const doc = globalThis.document;
   const svg = doc?.getElementById('links');
   const dots = doc?.getElementById('dots');
-  return svg && dots ? { svg, dots } : null;
+  const wrap = doc?.getElementById('wrap');
+  return svg && dots ? { svg, dots, wrap } : null;
+}
+
+// What the layers show: the far form or the full one, and for the full one
+// the window its links were drawn for (null: all of them).
+let shown = { far: false, win: null };
+
+const viewOf = (wrap) => ({ left: wrap.scrollLeft, top: wrap.scrollTop, w: wrap.clientWidth, h: wrap.clientHeight });
+
+// The window to draw the full form's links for; null when the view is not
+// known (a page without a scroll area, or one not laid out).
+function windowNow(wrap) {
+  if (!wrap || !(wrap.clientWidth > 0)) return null;
+  return linkWindow(viewOf(wrap), Z);
+}
+
+// The far form's layers: the four paths in one group, no dot strips. Moved
+// devices' links (`lift`) are drawn in a group of their own on top, which a
+// drag then redraws alone.
+function drawFar(l, lift = null) {
+  const { svg, dots } = l;
+  const wire = svg.querySelector(':scope > .wire');
+  const base = lift ? (n, up) => n !== lift && up !== lift : null;
+  const doc = svg.ownerDocument;
+  let g = svg.querySelector(':scope > g.far');
+  if (!shown.far || !g) {
+    svg.replaceChildren();
+    childOf.delete(svg);
+    childOf.delete(dots);
+    dots.replaceChildren();
+    g = doc.createElementNS(svg.namespaceURI, 'g');
+    g.setAttribute('class', 'far');
+    svg.appendChild(g);
+  }
+  writeFar(g, farPaths(S.nodes, cardGeom, base));
+  let top = svg.querySelector(':scope > g.far-lifted');
+  if (lift) {
+    if (!top) {
+      top = doc.createElementNS(svg.namespaceURI, 'g');
+      top.setAttribute('class', 'far-lifted lifted');
+      svg.appendChild(top);
+    }
+    writeFar(top, farPaths(S.nodes, cardGeom, (n, up) => n === lift || up === lift));
+  } else top?.remove();
+  if (wire) svg.appendChild(wire);
+  shown = { far: true, win: null };
+  syncDots(dots);
+}
+
+// Writes the four paths into a group, touching only the data that changed.
+function writeFar(g, paths) {
+  if (g.children.length !== 4) {
+    const tpl = g.ownerDocument.createElement('template');
+    tpl.innerHTML = `<svg>${farMarkup(paths)}</svg>`;
+    g.replaceChildren(...tpl.content.firstChild.children);
+    return;
+  }
+  let i = 0;
+  for (const kind of ['wired', 'wifi'])
+    for (const c of ['g', 'r']) {
+      const el = g.children[i++];
+      if (el.getAttribute('d') !== paths[kind][c]) el.setAttribute('d', paths[kind][c]);
+    }
+}
+
+// After the view moved or was zoomed: redraws the links when the form they
+// are drawn in changed, or when the view left the window they were drawn for.
+export function viewMoved() {
+  const l = layers();
+  if (!l) return;
+  const far = isFar(Z);
+  if (far === shown.far && (far || !l.wrap || windowHolds(shown.win, viewOf(l.wrap), Z))) return;
+  drawLinks();
 }
 
 export function drawLinks() {
   const l = layers();
   if (!l) return;
   const { svg, dots } = l;
+  if (isFar(Z)) {
+    const liftedFor = lifted?.n ?? null;
+    putBack();
+    drawFar(l, liftedFor);
+    if (liftedFor) lifted = { n: liftedFor, canvas: null, boxes: [], far: true };
+    return;
+  }
+  if (shown.far) {
+    svg.querySelector(':scope > g.far')?.remove();
+    svg.querySelector(':scope > g.far-lifted')?.remove();
+  }
+  const win = windowNow(l.wrap);
+  shown = { far: false, win };
   // A whole redraw in the middle of a drag puts the lifted links back first
   // and lifts them again after.
   const liftedFor = lifted?.n ?? null;
   putBack();
   // All card sizes are read before anything is written, so the layout that
   // the reads need is never one that the writes have just spoiled.
-  const items = linkItems(S.nodes, cardGeom);
+  const items = linkItems(S.nodes, cardGeom, null, win);
   // The temporary wiring line is not one of ours; it stays on top.
   const wire = svg.querySelector(':scope > .wire');
   wire?.remove();
@@ -391,7 +402,14 @@ export function drawLinks() {
 export function drawLinksOf(n) {
   const l = layers();
   if (!l) return;
-  const items = linkItems(S.nodes, cardGeom, n);
+  if (shown.far || isFar(Z)) {
+    if (!shown.far || !isFar(Z)) return drawLinks();
+    const top = l.svg.querySelector(':scope > g.far-lifted');
+    if (!top || lifted?.n !== n) return drawFar(l, n);
+    writeFar(top, farPaths(S.nodes, cardGeom, (m, up) => m === n || up === n));
+    return;
+  }
+  const items = linkItems(S.nodes, cardGeom, n, shown.win);
   const svgItems = items.map((it) => ({ id: it.n.id, html: it.svg }));
   const dotItems = items.filter((it) => it.dots).map((it) => ({ id: it.n.id, html: it.dots }));
   const svgPlan = plan(l.svg, svgItems, []);
@@ -414,6 +432,12 @@ export function liftLinksOf(n) {
   const l = layers();
   if (!l) return;
   putBack();
+  if (isFar(Z)) {
+    // The far form lifts by drawing the moved links as a group of their own.
+    lifted = { n, canvas: null, boxes: [], far: true };
+    drawFar(l, n);
+    return;
+  }
   const ix = linkIndex();
   const ids = [];
   for (const m of S.nodes) {
@@ -442,6 +466,10 @@ export function liftLinksOf(n) {
 // Puts lifted links back into their layers, where a whole redraw finds them.
 function putBack() {
   if (!lifted) return;
+  if (lifted.far) {
+    lifted = null;
+    return;
+  }
   for (const { layer, box } of lifted.boxes) {
     if (box.parentNode !== layer) continue;
     layer.append(...box.children);

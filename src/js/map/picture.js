@@ -5,7 +5,7 @@
 // from elsewhere, so the file opens safely on its own. Pure: the page hands
 // in the colours and the card sizes.
 import { linkIndex, uplink } from './doc.js';
-import { effConn } from './links.js';
+import { effConn } from './conn.js';
 import { cardsBox, atOwnPlace, labelBox } from './geometry.js';
 import { ICONS } from './icons.js';
 import { escXml } from '../base/esc.js';

@@ -2,7 +2,7 @@
 // entry was dropped.
 import { S, sn, mk, commit, setSel, DEFAULT_ROUTER } from './doc.js';
 import { tidy, placeAdded, VIEW } from './tidy.js';
-import { pageCardSize } from './links.js';
+import { pageCardSize } from './card-size.js';
 
 // The lattice: rows from the top every 150 px (y below 1700), 150 px steps
 // along each row (x below 2500): 11 rows of 17 candidates.

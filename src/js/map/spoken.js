@@ -2,7 +2,7 @@
 // Pure functions of the document, tested on their own.
 import { linkIndex, uplink } from './doc.js';
 import { kind } from './kinds.js';
-import { effConn } from './links.js';
+import { effConn } from './conn.js';
 
 const text = (v) => (v == null ? '' : String(v).trim());
 

@@ -3,7 +3,7 @@
 import { S, sn, commit } from './doc.js';
 import { tidy } from './tidy.js';
 import { viewSize } from './place.js';
-import { pageCardSize } from './links.js';
+import { pageCardSize } from './card-size.js';
 import { fitAll } from './zoom.js';
 import { hooks } from '../base/hooks.js';
 import { toast } from '../base/toast.js';
@@ -21,10 +21,7 @@ export function tidyMap() {
         n.y = Math.max(0, sn(p.y));
       }
     },
-    () => {
-      hooks.render();
-      fitAll(view);
-    },
+    () => fitAll(view, hooks.render),
   );
   toast(TIDIED);
 }

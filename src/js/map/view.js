@@ -4,7 +4,7 @@
 import { S } from './doc.js';
 import { Z, CW, CH, fitAll } from './zoom.js';
 import { FIT, cardsBox, atOwnPlace } from './geometry.js';
-import { pageCardSize } from './links.js';
+import { pageCardSize } from './card-size.js';
 
 const clamp = (v, lo, hi) => Math.min(Math.max(v, lo), Math.max(lo, hi));
 

@@ -2,7 +2,9 @@
 // scaled as a whole, so zooming never moves what is drawn on it.
 import { S } from './doc.js';
 import { sget, sset } from '../base/storage.js';
-import { drawLinks, pageCardSize } from './links.js';
+import { drawLinks, viewMoved } from './links.js';
+import { isFar } from './far.js';
+import { pageCardSize } from './card-size.js';
 import { ZOOM, FIT, cardsBox, atOwnPlace, fitScale } from './geometry.js';
 
 export const ZMIN = ZOOM.min;
@@ -49,7 +51,10 @@ export function fitView(nodes, size, viewW, viewH) {
 const $ = (id) => document.getElementById(id);
 
 export function applyZoom() {
-  $('canvas').style.transform = `scale(${Z})`;
+  const canvas = $('canvas');
+  canvas.style.transform = `scale(${Z})`;
+  // The cards' far form (canvas.css); the links follow in viewMoved.
+  canvas.classList.toggle('far', isFar(Z));
   const sizer = $('sizer');
   sizer.style.width = CW * Z + 'px';
   sizer.style.height = CH * Z + 'px';
@@ -83,15 +88,28 @@ export const zoomReset = () => setZoom(1);
 
 // Fits every card into the view; `view` is the view's size when the caller
 // read it before changing the page, which spares a layout.
-export function fitAll(view = null) {
+export function fitAll(view = null, draw = null) {
   const wrap = $('wrap');
   const { w, h } = view?.w > 0 ? view : { w: wrap.clientWidth, h: wrap.clientHeight };
   const v = fitView(S.nodes, pageCardSize, w, h);
-  if (!v) return setZoom(1);
+  if (!v) {
+    draw?.();
+    return setZoom(1);
+  }
   Z = v.z;
   applyZoom();
   wrap.scrollLeft = v.left;
   wrap.scrollTop = v.top;
+  // `draw` redraws the map at the new zoom and place: the links are then
+  // drawn once, in the form and for the view they will be seen in. The
+  // scroll is set again after it, as moved cards may have changed how far
+  // the view can scroll.
+  if (draw) {
+    draw();
+    wrap.scrollLeft = v.left;
+    wrap.scrollTop = v.top;
+  }
+  viewMoved();
 }
 
 // Empty map: the canvas itself, the sizer or the scroll area.
@@ -102,7 +120,20 @@ export function bindZoom() {
   $('zOut').addEventListener('click', zoomOut);
   $('zIn').addEventListener('click', zoomIn);
   $('zPct').addEventListener('click', zoomReset);
-  $('zFit').addEventListener('click', fitAll);
+  $('zFit').addEventListener('click', () => fitAll());
+  // Scrolling and a new window size may bring links into the view that were
+  // left out; checked once a frame.
+  let pending = false;
+  const moved = () => {
+    if (pending) return;
+    pending = true;
+    requestAnimationFrame(() => {
+      pending = false;
+      viewMoved();
+    });
+  };
+  wrap.addEventListener('scroll', moved, { passive: true });
+  window.addEventListener('resize', moved);
 
   wrap.addEventListener(
     'wheel',

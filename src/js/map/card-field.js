@@ -1,9 +1,12 @@
-// A card's name and address. They are shown as text, and the one being edited
-// becomes an input for as long as it has the focus: a form control on every
-// card was the largest share of what drawing and moving a big map cost the
-// browser. Either form carries the class "nm" or "ip" in the same place
-// among the card's children, so code that finds a field finds it in both.
+// A card's name and address, and their editing from the press to the end.
+// They are shown as text, and the one being edited becomes an input for as
+// long as it has the focus: a form control on every card was the largest
+// share of what drawing and moving a big map cost the browser. Either form
+// carries the class "nm" or "ip", so code that finds a field finds it in both.
+import { byId, begin, save } from './doc.js';
 import { esc } from '../base/esc.js';
+import { hooks } from '../base/hooks.js';
+import { labelAround } from './card-labels.js';
 
 // Each field's class, the record's key it shows, and its input's name.
 const FIELDS = { nm: { key: 'name', label: 'Name' }, ip: { key: 'ip', label: 'IP address' } };
@@ -83,4 +86,37 @@ export function editField(card, cls, at = null) {
   input.focus();
   if (caret === null) input.select();
   else input.setSelectionRange(caret, caret);
+}
+
+// Typing into a field is one Undo step, from its first key to the edit's
+// commit (leaving the field, or Enter); the text is saved as typed. The
+// step's end names the card, and its neighbours that speak of it, anew.
+// Only the field being edited is an input, and only it sends these.
+export function bindFields(box) {
+  let typing = null;
+  const endTyping = () => {
+    const t = typing;
+    typing = null;
+    t?.end(() => labelAround(t.n));
+  };
+  const recordOf = (el) => byId(el.closest?.('.node')?.dataset.id);
+  box.addEventListener('input', (e) => {
+    const n = recordOf(e.target);
+    const key = n && isEditor(e.target) ? fieldKey(e.target) : null;
+    if (!key) return;
+    if (typing?.field !== e.target) {
+      endTyping();
+      typing = { field: e.target, n, end: begin() };
+    }
+    n[key] = e.target.value;
+    save();
+  });
+  // An address change is committed on leaving the field or on Enter; the
+  // single-device check then tests the new address.
+  box.addEventListener('change', (e) => {
+    if (typing?.field === e.target) endTyping();
+    if (!isEditor(e.target) || fieldKey(e.target) !== 'ip') return;
+    const n = recordOf(e.target);
+    if (n) hooks.checkOne(n);
+  });
 }
