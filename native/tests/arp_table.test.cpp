@@ -2,10 +2,14 @@
 
 #include "support/test_data.hpp"
 
+#include "support/areas.hpp"
+
 #include <gtest/gtest.h>
 
 namespace zemvo::discovery {
 namespace {
+
+using zemvo::test_support::area;
 
 using zemvo::test_support::test_data;
 using Rows = std::vector<ArpRow>;
@@ -13,14 +17,14 @@ using enum platform::NeighbourState;
 
 TEST(ParseArpTable, ReadsWindowsArpOutputForOneSubnet) {
     const std::string output = test_data("windows/arp-a.txt");
-    EXPECT_EQ(parse_arp_table(output, "192.168.1."), (Rows{
+    EXPECT_EQ(parse_arp_table(output, area("192.168.1.0/24")), (Rows{
                                                           {"192.168.1.1", "a4:91:b1:0c:22:10"},
                                                           {"192.168.1.10", "b8:27:eb:3c:4d:02"},
                                                           {"192.168.1.42", "da:a1:19:5e:00:64"},
                                                           {"192.168.1.100", "24:0a:c4:11:22:0a"},
                                                       }));
     // The second interface's block holds only broadcast and multicast rows.
-    EXPECT_EQ(parse_arp_table(output, "172.25.127."), Rows{});
+    EXPECT_EQ(parse_arp_table(output, area("172.25.127.0/24")), Rows{});
 }
 
 TEST(ParseArpTable, ReadsLinuxNeighbourOutputCapturedOnTheTestNetwork) {
@@ -28,7 +32,7 @@ TEST(ParseArpTable, ReadsLinuxNeighbourOutputCapturedOnTheTestNetwork) {
     // other interface's permanent neighbour is outside the subnet.
     const std::string output = test_data("linux/ip-neigh.txt");
     // Each row keeps its state word: STALE and DELAY are doubted.
-    EXPECT_EQ(parse_arp_table(output, "192.0.2."), (Rows{
+    EXPECT_EQ(parse_arp_table(output, area("192.0.2.0/24")), (Rows{
                                                        {"192.0.2.200", "00:11:32:00:02:00", doubted},
                                                        {"192.0.2.17", "02:5e:10:00:00:17", doubted},
                                                        {"192.0.2.5", "00:1b:a9:00:00:05", doubted},
@@ -42,7 +46,7 @@ TEST(ParseArpTable, ReadsLinuxNeighbourOutputCapturedOnTheTestNetwork) {
                                                        {"192.0.2.64", "a4:cf:12:00:00:64", doubted},
                                                        {"192.0.2.2", "b8:27:eb:12:34:56", doubted},
                                                    }));
-    EXPECT_EQ(parse_arp_table(output, "198.51.100."), (Rows{{"198.51.100.9", "b8:27:eb:99:99:99", fixed}}));
+    EXPECT_EQ(parse_arp_table(output, area("198.51.100.0/24")), (Rows{{"198.51.100.9", "b8:27:eb:99:99:99", fixed}}));
 }
 
 TEST(ParseArpTable, KeepsOnlyUsableRowsOfTheSubnet) {
@@ -91,7 +95,7 @@ TEST(ParseArpTable, KeepsOnlyUsableRowsOfTheSubnet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(parse_arp_table(c.output, "192.168.1."), c.rows);
+        EXPECT_EQ(parse_arp_table(c.output, area("192.168.1.0/24")), c.rows);
     }
 }
 
@@ -122,6 +126,35 @@ TEST(NormaliseMac, GivesSixLowerCaseTwoDigitGroupsOrNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.token);
         EXPECT_EQ(normalise_mac(c.token), c.mac);
+    }
+}
+
+TEST(ParseArpTable, KeepsRowsByMembershipOfTheScannedBlock) {
+    const std::string output =
+        "192.168.0.255 dev wlp2s0 lladdr 3c:52:82:00:00:ff REACHABLE\n"
+        "192.168.1.0 dev wlp2s0 lladdr 3c:52:82:00:01:00 STALE\n"
+        "192.168.0.0 dev wlp2s0 lladdr 3c:52:82:00:00:00 REACHABLE\n"
+        "192.168.1.255 dev wlp2s0 lladdr 3c:52:82:00:01:ff REACHABLE\n"
+        "192.168.2.7 dev wlp2s0 lladdr 3c:52:82:00:02:07 REACHABLE\n"
+        "10.0.4.0 dev eth0 lladdr 00:11:32:00:04:00 REACHABLE\n"
+        "10.0.8.1 dev eth0 lladdr 00:11:32:00:08:01 REACHABLE\n";
+    struct Case {
+        const char* network;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        // A /23: its inner .255 and .0 are devices, its own edges are not.
+        {"192.168.0.0/23", {"192.168.0.255", "192.168.1.0"}},
+        {"192.168.0.0/24", {}},
+        {"192.168.2.0/24", {"192.168.2.7"}},
+        // The /22 swept out of a /16: 10.0.4.0 is a device of the /16.
+        {"10.0.5.0/16", {"10.0.4.0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.network);
+        std::vector<std::string> kept;
+        for (const auto& row : parse_arp_table(output, area(c.network))) kept.push_back(row.address);
+        EXPECT_EQ(kept, c.kept);
     }
 }
 

@@ -3,10 +3,14 @@
 
 #include "support/test_data.hpp"
 
+#include "support/areas.hpp"
+
 #include <gtest/gtest.h>
 
 namespace zemvo::discovery {
 namespace {
+
+using zemvo::test_support::area;
 
 using platform::DefaultRoute;
 using platform::NeighbourEntry;
@@ -22,9 +26,9 @@ const std::vector<NeighbourEntry> sample_table{
 };
 
 TEST(SelectNeighbours, KeepsWhatTheConsoleListingOfTheSameTableKeeps) {
-    EXPECT_EQ(select_neighbours(sample_table, "192.168.1."),
-              parse_arp_table(test_support::test_data("windows/arp-a.txt"), "192.168.1."));
-    EXPECT_EQ(select_neighbours(sample_table, "192.168.1.").size(), 4u);
+    EXPECT_EQ(select_neighbours(sample_table, area("192.168.1.0/24")),
+              parse_arp_table(test_support::test_data("windows/arp-a.txt"), area("192.168.1.0/24")));
+    EXPECT_EQ(select_neighbours(sample_table, area("192.168.1.0/24")).size(), 4u);
 }
 
 TEST(SelectNeighbours, AppliesTheListingsRulesToEachEntry) {
@@ -50,7 +54,7 @@ TEST(SelectNeighbours, AppliesTheListingsRulesToEachEntry) {
           {"192.168.1.4", "b8:27:eb:00:00:04", platform::NeighbourState::fixed},
           {"192.168.1.5", "b8:27:eb:00:00:05", platform::NeighbourState::unknown}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(select_neighbours(c.entries, "192.168.1."), c.rows) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(select_neighbours(c.entries, area("192.168.1.0/24")), c.rows) << c.what;
 }
 
 TEST(BestDefaultGateway, TakesTheLowestMetricAndTheFirstOfATie) {

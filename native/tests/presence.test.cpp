@@ -1,5 +1,7 @@
 #include "discovery/presence.hpp"
 
+#include "support/areas.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,6 +9,8 @@
 
 namespace zemvo::discovery {
 namespace {
+
+using zemvo::test_support::area;
 
 using enum platform::NeighbourState;
 using Row = std::optional<platform::NeighbourState>;
@@ -73,7 +77,7 @@ TEST(Presence, WeighsEachKindOfEvidence) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(is_present(c.address, c.evidence), c.present);
+        EXPECT_EQ(is_present(c.address, c.evidence, {}), c.present);
     }
 }
 
@@ -120,7 +124,10 @@ TEST(Presence, KnocksOnTcpPortsOnlyWhereItMayLearnSomethingAndNeverOnAPublicAddr
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.address) + " from " + c.local_prefix);
-        EXPECT_EQ(wants_tcp(c.address, c.local_prefix, c.row_before), c.knocks);
+        // The prefix's /24, as a computer at its .23 sees it.
+        const auto local = area(std::string(c.local_prefix) + "23/24");
+        const std::vector<Block> networks{local.network};
+        EXPECT_EQ(wants_tcp(c.address, local.holds(c.address), c.row_before, networks), c.knocks);
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include "support/run_task.hpp"
 
+#include "support/areas.hpp"
+
 #include <gtest/gtest.h>
 
 #include <asio/io_context.hpp>
@@ -27,6 +29,8 @@
 
 namespace zemvo::discovery {
 namespace {
+
+using zemvo::test_support::area;
 
 using asio::ip::tcp;
 using asio::ip::udp;
@@ -321,11 +325,11 @@ TEST(Asking, SsdpFetchesOnlyDescriptionsOfTheAnsweringAddress) {
                 reply("http://127.0.0.1:" + std::to_string(port) + "/dd.xml")};
     });
     Runtime rt(2, 1);
-    const auto found = run_task(rt, search_upnp("", "127.0.0.", steady_clock::now() + 3s, "127.0.0.1", tv.port()));
+    const auto found = run_task(rt, search_upnp("", area("127.0.0.0/24"), steady_clock::now() + 3s, "127.0.0.1", tv.port()));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.at("127.0.0.1").friendly_name, "TV");
     // Answers from outside the scanned subnet are not read at all.
-    EXPECT_TRUE(run_task(rt, search_upnp("", "192.0.2.", steady_clock::now() + 3s, "127.0.0.1", tv.port())).empty());
+    EXPECT_TRUE(run_task(rt, search_upnp("", area("192.0.2.0/24"), steady_clock::now() + 3s, "127.0.0.1", tv.port())).empty());
 }
 
 Bytes label_sequence(std::initializer_list<std::string> labels) {
@@ -469,7 +473,7 @@ TEST(Asking, SsdpReadsEveryAnswerWithinTheSearchSecondThoughTheRestOfTheScanHasE
         auto ex = co_await asio::this_coro::executor;
         std::vector<asio::awaitable<std::map<std::string, DeviceDescription>>> searches;
         for (const auto& f : fakes) {
-            searches.push_back(search_upnp("", "127.0.0.", steady_clock::now() + 10s, "127.0.0.1", f->port(),
+            searches.push_back(search_upnp("", area("127.0.0.0/24"), steady_clock::now() + 10s, "127.0.0.1", f->port(),
                                            std::make_shared<std::atomic<bool>>(false)));
         }
         int read = 0;
@@ -503,7 +507,7 @@ TEST(Asking, SsdpAnswerWhoseLocationFailsDoesNotHideTheTrueOne) {
                 reply("http://127.0.0.1:" + std::to_string(port) + "/dd.xml")};
     });
     Runtime rt(2, 1);
-    const auto found = run_task(rt, search_upnp("", "127.0.0.", steady_clock::now() + 5s, "127.0.0.1", tv.port()));
+    const auto found = run_task(rt, search_upnp("", area("127.0.0.0/24"), steady_clock::now() + 5s, "127.0.0.1", tv.port()));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.at("127.0.0.1").friendly_name, "TV");
 }

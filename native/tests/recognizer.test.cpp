@@ -4,6 +4,8 @@
 
 #include "support/run_task.hpp"
 
+#include "support/areas.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +15,8 @@
 
 namespace zemvo::discovery {
 namespace {
+
+using zemvo::test_support::area;
 
 using zemvo::test_support::run_task;
 
@@ -31,7 +35,7 @@ TEST(Recognizer, LooksEachAddressUpOnceWhenFirstKnownAndCollectsInAnyOrder) {
         if (address == "127.0.0.66") throw std::runtime_error("resolver failed");
         return address == "127.0.0.64" ? address : "host-" + address.substr(address.rfind('.') + 1);
     };
-    Recognizer book(rt.executor(), on_pool(rt.blocking_executor()), "", "127.0.0.", std::chrono::seconds(2), resolve);
+    Recognizer book(rt.executor(), on_pool(rt.blocking_executor()), "", area("127.0.0.0/24"), std::chrono::seconds(2), resolve);
     book.start("127.0.0.1");
     // Started before anyone collects: the resolver runs on its own.
     ASSERT_EQ(early.wait_for(std::chrono::seconds(30)), std::future_status::ready);
@@ -61,7 +65,7 @@ TEST(Recognizer, StartsEveryLookupAtOnceSoThatEverySlowNameWithinTheWindowCounts
         std::this_thread::sleep_for(std::chrono::milliseconds(address.back() % 2 ? 1200 : 1600));
         return "dev-" + address;
     };
-    Recognizer book(rt.executor(), on_call_threads(rt.call_threads()), "", "127.0.0.", name_wait, slow);
+    Recognizer book(rt.executor(), on_call_threads(rt.call_threads()), "", area("127.0.0.0/24"), name_wait, slow);
     std::vector<std::string> addresses;
     for (int i = 1; i <= 143; ++i) addresses.push_back("127.0.1." + std::to_string(i));
     for (const auto& a : addresses) book.start(a);

@@ -40,6 +40,11 @@ TEST(MergeDevices, NeighboursThenAnswersThenThisComputerInAddressOrder) {
           {"192.168.1.41", "00:11:22:33:44:41", true},
           {"192.168.1.42", "00:11:22:33:44:42", false},
           {"192.168.1.43", "00:11:22:33:44:43", true}}},
+        {"a /22 in whole-address order: the third octet first, then the last",
+         {{"192.168.2.5", "aa:00:00:00:02:05"}, {"192.168.0.255", "aa:00:00:00:00:ff"}},
+         {{"192.168.3.0", true}, {"192.168.1.0", true}, {"192.168.0.200", true}},
+         {{"192.168.0.200", ""}, {"192.168.0.255", "aa:00:00:00:00:ff", false}, {"192.168.1.0", ""},
+          {"192.168.1.23", ""}, {"192.168.2.5", "aa:00:00:00:02:05", false}, {"192.168.3.0", ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

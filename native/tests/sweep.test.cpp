@@ -2,6 +2,7 @@
 
 #include "discovery/probes.hpp"
 #include "platform/echo.hpp"
+#include "support/areas.hpp"
 #include "support/run_task.hpp"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ namespace zemvo::discovery {
 namespace {
 
 using namespace std::chrono_literals;
+using zemvo::test_support::area;
 using zemvo::test_support::run_task;
 namespace fs = std::filesystem;
 
@@ -35,7 +37,7 @@ asio::awaitable<void> sleep_for(std::chrono::milliseconds d) {
 }
 
 TEST(CandidateAddresses, AreTheHostAddressesOneTo254) {
-    const auto all = candidate_addresses("192.168.1.");
+    const auto all = area("192.168.1.0/24").candidates();
     ASSERT_EQ(all.size(), 254u);
     EXPECT_EQ(all.front(), "192.168.1.1");
     EXPECT_EQ(all[9], "192.168.1.10");

@@ -52,7 +52,7 @@ test('the dialog: its parts in order, opened by the gear and closed by Done, bac
   assert.deepEqual(parts, {
     head: 'Settings',
     icon: true,
-    sections: ['Theme', 'Browser button', 'Watching', 'Privacy'],
+    sections: ['Theme', 'Browser button', 'Network to scan', 'Watching', 'Privacy'],
     themes: [['dark', 'Dark'], ['light', 'Light'], ['neon', 'Neon']],
     browsers: [['default', 'Default browser'], ['chrome', 'Google Chrome'], ['edge', 'Microsoft Edge'], ['firefox', 'Firefox']],
     rounds: [['5', '5 minutes'], ['15', '15 minutes'], ['60', '60 minutes']],
@@ -234,4 +234,79 @@ test('"Also send alerts to": stored once both fields make a setting, tested by t
   assert.equal(await stored(), null, '"Nowhere else" turns it off');
   assert.deepEqual(errors, []);
   await context.close();
+});
+const NETWORKS = [
+  { name: 'eth0', label: 'Ethernet', address: '10.0.5.7', prefix: 16, gateway: '10.0.0.1', kind: 'ethernet', chosen: true },
+  { name: 'tun0', label: 'VPN', address: '10.8.0.2', prefix: 30, gateway: '', kind: 'vpn', chosen: false },
+  { name: 'docker0', label: 'Virtual', address: '172.17.0.1', prefix: 16, gateway: '', kind: 'virtual', chosen: false },
+];
+const networkPart = (page) =>
+  page.evaluate(() => ({
+    hidden: document.getElementById('setNetPart').hidden,
+    label: document.querySelector('label[for="setNet"]')?.textContent,
+    options: [...document.querySelectorAll('#setNet option')].map((o) => [o.value, o.textContent]),
+    value: document.getElementById('setNet').value,
+    stored: localStorage.getItem('zemvo-network'),
+  }));
+
+test('Network to scan: Automatic names its pick, every adapter is listed, the choice is stored and scanned', async () => {
+  const scan = { local_ip: '10.0.5.7', subnet: '10.0.4.0/22', part_of: '10.0.0.0/16', gateway: '10.0.0.1', hosts: [] };
+  const { context, page, errors } = await open(browser, {
+    map: MAP,
+    answers: { list_networks: { ok: NETWORKS }, scan_network: { ok: scan } },
+  });
+  await page.locator('#bSet').click();
+  await page.waitForFunction(() => document.querySelectorAll('#setNet option').length > 1);
+  assert.deepEqual(await networkPart(page), {
+    hidden: false,
+    label: 'Scan',
+    options: [
+      ['', 'Automatic: Ethernet (eth0) 10.0.5.7/16'],
+      ['eth0', 'Ethernet (eth0) 10.0.5.7/16'],
+      ['tun0', 'tun0 10.8.0.2/30 (VPN)'],
+      ['docker0', 'docker0 172.17.0.1/16 (virtual)'],
+    ],
+    value: '',
+    stored: null,
+  });
+  await page.locator('#setNet').selectOption('tun0');
+  assert.equal((await networkPart(page)).stored, '{"adapter":"tun0"}');
+  await page.locator('#setClose').click();
+  await page.locator('#bScan').click();
+  await page.waitForFunction(() => document.getElementById('toast').textContent.startsWith('Scanned '));
+  assert.deepEqual(await calls(page, 'scan_network'), [{ adapter: 'tun0' }]);
+  assert.equal(await page.$eval('#toast', (t) => t.textContent), 'Scanned 10.0.4.0/22 (part of 10.0.0.0/16): 0 devices found');
+
+  // Reopened: the choice shows; Automatic takes the key away again.
+  await page.locator('#bSet').click();
+  await page.waitForFunction(() => document.querySelectorAll('#setNet option').length > 1);
+  assert.equal((await networkPart(page)).value, 'tun0');
+  await page.locator('#setNet').selectOption('');
+  assert.equal((await networkPart(page)).stored, null);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('Network to scan: a chosen adapter that is gone stays shown; the browser version has no such part', async () => {
+  const { context, page } = await open(browser, {
+    map: MAP,
+    entries: { 'zemvo-network': '{"adapter":"wlp2s0"}' },
+    answers: { list_networks: { ok: NETWORKS.slice(1) }, scan_network: { err: 'That network adapter is not connected any more. Choose another in Settings.' } },
+  });
+  await page.locator('#bSet').click();
+  await page.waitForFunction(() => document.querySelectorAll('#setNet option').length > 1);
+  const part = await networkPart(page);
+  assert.deepEqual(part.options.at(0), ['', 'Automatic']);
+  assert.deepEqual(part.options.at(-1), ['wlp2s0', 'wlp2s0 (not connected)']);
+  assert.equal(part.value, 'wlp2s0');
+  await page.locator('#setClose').click();
+  await page.locator('#bScan').click();
+  await page.waitForFunction(() => document.getElementById('toast').textContent.startsWith('That network'));
+  assert.equal(await page.$eval('#toast', (t) => t.textContent), 'That network adapter is not connected any more. Choose another in Settings.');
+  await context.close();
+
+  const web = await open(browser, { map: MAP });
+  await web.page.locator('#bSet').click();
+  assert.equal((await networkPart(web.page)).hidden, true);
+  await web.context.close();
 });

@@ -81,6 +81,17 @@ ArgResult<Args> read_args(const Json& args, std::string_view command, std::span<
             values.emplace_back(std::move(*v));
             break;
         }
+        case ArgType::optional_string: {
+            const Json* v = member(args, arg.key);
+            if (v == nullptr || v->is_null()) {
+                values.emplace_back(std::string());
+                break;
+            }
+            auto text = read_string(args, command, arg.key);
+            if (!text) return std::unexpected(std::move(text.error()));
+            values.emplace_back(std::move(*text));
+            break;
+        }
         case ArgType::boolean: {
             auto v = read_bool(args, command, arg.key);
             if (!v) return std::unexpected(std::move(v.error()));

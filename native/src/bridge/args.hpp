@@ -1,6 +1,7 @@
 #pragma once
-// Reading a call's named arguments. Every key is required and typed; members a
-// command does not read are ignored. Error texts follow the bridge's wording:
+// Reading a call's named arguments. Every key is required and typed, but for
+// an optional text, which may be left out (or null) and then reads as empty
+// text; members a command does not read are ignored. Error texts follow the bridge's wording:
 //   invalid args `KEY` for command `CMD`: REASON
 #include "bridge/json.hpp"
 
@@ -14,7 +15,7 @@
 
 namespace zemvo {
 
-enum class ArgType { string, boolean, string_array };
+enum class ArgType { string, boolean, string_array, optional_string };
 
 struct ArgSpec {
     std::string_view key;

@@ -30,9 +30,8 @@ bool one_device(const std::string& mac) {
     return !group && mac != "00:00:00:00:00:00";
 }
 
-bool wanted(const ArpRow& row, std::string_view prefix, const std::vector<ArpRow>& earlier) {
-    const unsigned long octet = text::last_octet(row.address);
-    return row.address.starts_with(prefix) && octet != 0 && octet != 255 && one_device(row.mac) &&
+bool wanted(const ArpRow& row, const ScanArea& area, const std::vector<ArpRow>& earlier) {
+    return area.holds(row.address) && one_device(row.mac) &&
            std::none_of(earlier.begin(), earlier.end(), [&](const ArpRow& r) { return r.address == row.address; });
 }
 
@@ -62,7 +61,7 @@ std::optional<std::string> normalise_mac(std::string_view token) {
     return mac;
 }
 
-std::vector<ArpRow> parse_arp_table(std::string_view output, std::string_view subnet_prefix) {
+std::vector<ArpRow> parse_arp_table(std::string_view output, const ScanArea& area) {
     std::vector<ArpRow> rows;
     for (std::string_view line : text::split_lines(output)) {
         std::optional<std::string> address, mac;
@@ -78,7 +77,7 @@ std::vector<ArpRow> parse_arp_table(std::string_view output, std::string_view su
         }
         if (!address || !mac) continue;
         ArpRow row{std::move(*address), std::move(*mac), state};
-        if (wanted(row, subnet_prefix, rows)) rows.push_back(std::move(row));
+        if (wanted(row, area, rows)) rows.push_back(std::move(row));
     }
     return rows;
 }

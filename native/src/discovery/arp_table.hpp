@@ -4,6 +4,7 @@
 // line) and `ip -4 neigh show` here ("192.168.1.10 dev eth0 lladdr
 // b8:27:eb:3c:4d:02 REACHABLE"). Both give an address token followed, later on
 // the line, by the first token that reads as a hardware address.
+#include "discovery/block.hpp"
 #include "platform/network.hpp"
 
 #include <optional>
@@ -23,12 +24,12 @@ struct ArpRow {
     bool operator==(const ArpRow&) const = default;
 };
 
-// Rows whose address starts with `subnet_prefix` (such as "192.168.1."), in
-// line order, without network and broadcast addresses, hardware addresses that
+// Rows whose address `area` holds (inside the scanned block, not the real
+// block's network or broadcast address), in line order, without hardware addresses that
 // no single device has (group addresses, whose first byte is odd, broadcast
 // included, and the all-zero address), and repeats of an address already
 // listed.
-std::vector<ArpRow> parse_arp_table(std::string_view output, std::string_view subnet_prefix);
+std::vector<ArpRow> parse_arp_table(std::string_view output, const ScanArea& area);
 
 // A token as six lower-case two-digit groups joined by ":", or nothing. Accepts
 // "-" or ":" separators, one-digit groups, and stray punctuation around it.

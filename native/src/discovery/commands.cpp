@@ -2,6 +2,7 @@
 
 #include "bridge/runtime.hpp"
 #include "discovery/host_name.hpp"
+#include "discovery/networks.hpp"
 #include "discovery/probes.hpp"
 #include "discovery/scan.hpp"
 
@@ -10,8 +11,14 @@
 namespace zemvo {
 
 void register_discovery_commands(CommandTable& table) {
-    table.add_task("scan_network", {}, [](Args, Runtime& rt) -> asio::awaitable<Answer> {
-        co_return co_await discovery::scan_network(discovery::on_call_threads(rt.call_threads()));
+    table.add_task("scan_network", {{"adapter", ArgType::optional_string}},
+                   [](Args a, Runtime& rt) -> asio::awaitable<Answer> {
+                       co_return co_await discovery::scan_network(discovery::on_call_threads(rt.call_threads()),
+                                                                  a.text(0));
+                   });
+    // Reads the system's own tables only: quick enough to answer at once.
+    table.add_sync("list_networks", {}, [](const Args&) -> Answer {
+        return discovery::networks_json(discovery::current_networks());
     });
     table.add_task("ping_hosts", {{"ips", ArgType::string_array}}, [](Args a, Runtime&) -> asio::awaitable<Answer> {
         auto ex = co_await asio::this_coro::executor;

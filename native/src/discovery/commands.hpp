@@ -3,7 +3,7 @@
 
 namespace zemvo {
 
-// scan_network, ping_hosts and ping_device, all task commands.
+// scan_network, ping_hosts and ping_device, all task commands, and list_networks.
 void register_discovery_commands(CommandTable& table);
 
 }  // namespace zemvo

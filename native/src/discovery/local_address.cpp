@@ -11,10 +11,4 @@ std::expected<std::string, std::string> find_local_ipv4() {
     return std::move(*own);
 }
 
-std::string subnet_prefix(std::string_view local_ip) {
-    return std::string(local_ip.substr(0, local_ip.rfind('.') + 1));
-}
-
-std::string subnet_text(std::string_view prefix) { return std::string(prefix) + "0/24"; }
-
 }  // namespace zemvo::discovery

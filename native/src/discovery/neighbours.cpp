@@ -19,17 +19,17 @@ std::string_view state_name(platform::NeighbourState state) {
 }  // namespace
 
 std::vector<ArpRow> select_neighbours(const std::vector<platform::NeighbourEntry>& entries,
-                                      std::string_view subnet_prefix) {
+                                      const ScanArea& area) {
     // One line per entry, read by the console listing's own reader, so both
     // ways keep and spell rows alike.
     std::string listing;
     for (const auto& e : entries) listing += e.address + " " + e.mac + " " + std::string(state_name(e.state)) + "\n";
-    return parse_arp_table(listing, subnet_prefix);
+    return parse_arp_table(listing, area);
 }
 
-asio::awaitable<std::vector<ArpRow>> read_neighbours(std::string subnet_prefix) {
-    if (auto entries = platform::read_neighbour_table()) co_return select_neighbours(*entries, subnet_prefix);
-    co_return parse_arp_table(co_await run_console_tool(platform::neighbour_table_call()), subnet_prefix);
+asio::awaitable<std::vector<ArpRow>> read_neighbours(ScanArea area) {
+    if (auto entries = platform::read_neighbour_table()) co_return select_neighbours(*entries, area);
+    co_return parse_arp_table(co_await run_console_tool(platform::neighbour_table_call()), area);
 }
 
 }  // namespace zemvo::discovery

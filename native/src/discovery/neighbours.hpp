@@ -11,14 +11,14 @@
 
 namespace zemvo::discovery {
 
-// The rows of the table on the subnet_prefix's /24, from the system's own
-// interface where the platform has one, else from its console tool.
-asio::awaitable<std::vector<ArpRow>> read_neighbours(std::string subnet_prefix);
+// The rows of the table that `area` holds, from the system's own interface
+// where the platform has one, else from its console tool.
+asio::awaitable<std::vector<ArpRow>> read_neighbours(ScanArea area);
 
 // The system's entries kept by the same rules as the console tool's rows
-// (parse_arp_table): on the /24, no network or broadcast address, no
+// (parse_arp_table): in the area, no network or broadcast address, no
 // broadcast or multicast hardware address, the first of a repeated address.
 std::vector<ArpRow> select_neighbours(const std::vector<platform::NeighbourEntry>& entries,
-                                      std::string_view subnet_prefix);
+                                      const ScanArea& area);
 
 }  // namespace zemvo::discovery

@@ -8,12 +8,15 @@
 
 namespace zemvo::discovery {
 
-bool names_no_device(std::string_view address) {
-    if (!text::is_ipv4(address)) return true;
-    const std::string text(address);
-    const unsigned long first = std::stoul(text.substr(0, text.find('.')));
-    const unsigned long last = text::last_octet(text);
-    return (first >= 224 && first <= 239) || text == "255.255.255.255" || last == 0 || last == 255;
+bool names_no_device(std::string_view address, std::span<const Block> networks) {
+    const auto a = ipv4_number(address);
+    if (!a) return true;
+    if ((*a >> 28) == 0xe || *a == 0xffffffff) return true;
+    const Block* home = nullptr;
+    for (const Block& b : networks) {
+        if (b.contains(*a) && (home == nullptr || b.length > home->length)) home = &b;
+    }
+    return (home ? *home : Block::around(*a, 24)).is_edge(*a);
 }
 
 bool probe_resolved(std::optional<platform::NeighbourState> before, std::optional<platform::NeighbourState> after) {
@@ -23,14 +26,10 @@ bool probe_resolved(std::optional<platform::NeighbourState> before, std::optiona
     return *after == unknown && !before;
 }
 
-bool is_present(std::string_view address, const Evidence& e) {
-    if (names_no_device(address)) return false;
+bool is_present(std::string_view address, const Evidence& e, std::span<const Block> networks) {
+    if (names_no_device(address, networks)) return false;
     const bool tcp = e.tcp == TcpAnswer::accepted || (e.tcp == TcpAnswer::refused && e.local_block);
     return e.echo || tcp || e.own_request.value_or(false) || probe_resolved(e.row_before, e.row_after);
-}
-
-bool beyond_block(std::string_view address, std::string_view local_prefix) {
-    return !local_prefix.empty() && !address.starts_with(local_prefix);
 }
 
 bool is_public_address(std::string_view address) {
@@ -70,9 +69,9 @@ bool is_public_address(std::string_view address) {
     return true;
 }
 
-bool wants_tcp(std::string_view address, std::string_view local_prefix, bool row_before) {
-    if (names_no_device(address)) return false;
-    if (!beyond_block(address, local_prefix)) return row_before;
+bool wants_tcp(std::string_view address, bool local_block, bool row_before, std::span<const Block> networks) {
+    if (names_no_device(address, networks)) return false;
+    if (local_block) return row_before;
     return !is_public_address(address);
 }
 

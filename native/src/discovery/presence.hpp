@@ -2,9 +2,11 @@
 // The one rule for "is the device at this address here?", shared by the scan,
 // the quick check of many addresses and the four-echo report. Pure: it weighs
 // evidence that the probes gathered at the edges.
+#include "discovery/block.hpp"
 #include "platform/network.hpp"
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace zemvo::discovery {
@@ -32,8 +34,11 @@ struct Evidence {
 
 // Addresses that name no single device, so that nothing said from or about
 // them counts: anything but dotted decimal, multicast (224.0.0.0/4), the
-// limited broadcast, and the network and broadcast addresses of a /24.
-bool names_no_device(std::string_view address);
+// limited broadcast, and the network and broadcast addresses of the
+// narrowest of `networks` that holds the address (this computer's own
+// networks, whose real size is known); of an address on none of them, those
+// of the /24 around it, the only size a guess can go by.
+bool names_no_device(std::string_view address, std::span<const Block> networks);
 
 // The neighbour table vouches for the device: its row is REACHABLE after the
 // probes, whether they brought it there or the kernel confirmed it within
@@ -48,11 +53,7 @@ bool probe_resolved(std::optional<platform::NeighbourState> before, std::optiona
 // Present: an echo reply, an ARP answer to our own probe or request, or a TCP
 // answer (beyond the local block, an accepted connection only); never for an
 // address that names no device.
-bool is_present(std::string_view address, const Evidence& evidence);
-
-// Whether `address` lies outside the block of `local_prefix` ("192.0.2.");
-// nothing is beyond an unknown block ("").
-bool beyond_block(std::string_view address, std::string_view local_prefix);
+bool is_present(std::string_view address, const Evidence& evidence, std::span<const Block> networks);
 
 // A public address: one the internet routes, outside every block that the
 // address registry sets aside for private networks, this computer, links,
@@ -60,11 +61,11 @@ bool beyond_block(std::string_view address, std::string_view local_prefix);
 bool is_public_address(std::string_view address);
 
 // Whether the presence probe also knocks on TCP ports of `address`. In the
-// local block, only where a neighbour row stood before the probes (where none
+// local block (`local_block`: an area of this computer's own holds it), only where a neighbour row stood before the probes (where none
 // stood, the echo's own ARP question shows in the table afterwards, and TCP
 // could learn nothing more). Beyond it, for every address but a public one: a
 // user who puts a server of the internet on the map has not asked for its
 // ports to be tried.
-bool wants_tcp(std::string_view address, std::string_view local_prefix, bool row_before);
+bool wants_tcp(std::string_view address, bool local_block, bool row_before, std::span<const Block> networks);
 
 }  // namespace zemvo::discovery

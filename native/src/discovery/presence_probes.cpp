@@ -2,7 +2,6 @@
 #include "platform/neighbour_request.hpp"
 
 #include "discovery/fan_out.hpp"
-#include "discovery/local_address.hpp"
 #include "discovery/neighbours.hpp"
 
 #include <asio/co_spawn.hpp>
@@ -14,6 +13,7 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -112,18 +112,23 @@ RowStates row_states(const std::vector<ArpRow>& rows) {
     return states;
 }
 
-asio::awaitable<std::shared_ptr<const PresenceContext>> presence_context() {
+bool PresenceContext::local_block(std::string_view address) const {
+    return areas.empty() || std::any_of(areas.begin(), areas.end(), [&](const ScanArea& a) { return a.holds(address); });
+}
+
+asio::awaitable<std::shared_ptr<const PresenceContext>> presence_context(std::vector<ScanArea> areas) {
     auto context = std::make_shared<PresenceContext>();
-    context->before = row_states(co_await read_neighbours(""));
-    if (const auto local = find_local_ipv4()) context->local_prefix = subnet_prefix(*local);
+    context->before = row_states(co_await read_neighbours(ScanArea::everywhere()));
+    for (const ScanArea& a : areas) context->networks.push_back(a.network);
+    context->areas = std::move(areas);
     co_return context;
 }
 
 asio::awaitable<bool> probe_presence(std::shared_ptr<const PresenceContext> context, std::string address) {
     using namespace asio::experimental::awaitable_operators;
-    if (names_no_device(address)) co_return false;
-    const bool tcp_wanted = wants_tcp(address, context->local_prefix, context->before.contains(address));
-    const bool local_block = !beyond_block(address, context->local_prefix);
+    if (names_no_device(address, context->networks)) co_return false;
+    const bool local_block = context->local_block(address);
+    const bool tcp_wanted = wants_tcp(address, local_block, context->before.contains(address), context->networks);
     auto echoed = std::make_shared<std::atomic<bool>>(false);
     const auto [echo, tcp] =
         co_await (echo_of(address, echoed) && tcp_after_echo(address, tcp_wanted, local_block, echoed));
@@ -131,7 +136,7 @@ asio::awaitable<bool> probe_presence(std::shared_ptr<const PresenceContext> cont
     evidence.echo = echo.value_or(false);
     evidence.tcp = tcp;
     evidence.local_block = local_block;
-    const bool present = is_present(address, evidence);
+    const bool present = is_present(address, evidence, context->networks);
     if (!echo && !present) throw ProbeNotRun("the echo to " + address + " could not be sent");
     co_return present;
 }
@@ -146,10 +151,10 @@ asio::awaitable<void> settle_presence(SweepResult& sweep, const PresenceContext&
         Evidence rows;
         rows.row_before = state_of(context.before, address);
         rows.row_after = state_of(after, address);
-        answered = is_present(address, rows);
+        answered = is_present(address, rows, context.networks);
         // A row that stood before and that nothing confirmed: ask the device
         // ourselves where the platform can.
-        if (!answered && rows.row_before && !names_no_device(address)) {
+        if (!answered && rows.row_before && !names_no_device(address, context.networks)) {
             asked.push_back(i);
             requests.push_back(platform::ask_neighbour(ex, address, probe_wait));
         }
@@ -160,7 +165,7 @@ asio::awaitable<void> settle_presence(SweepResult& sweep, const PresenceContext&
         const std::optional<bool> reply = replies[k] ? *replies[k] : std::nullopt;
         Evidence own;
         own.own_request = reply;
-        answered = is_present(address, own);
+        answered = is_present(address, own, context.networks);
     }
 }
 

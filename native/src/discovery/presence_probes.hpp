@@ -5,6 +5,7 @@
 // table before and after; and, where the platform can, an ARP request of
 // our own for a row that nothing else confirmed.
 #include "discovery/arp_table.hpp"
+#include "discovery/block.hpp"
 #include "discovery/presence.hpp"
 #include "discovery/sweep.hpp"
 #include "platform/network.hpp"
@@ -45,14 +46,19 @@ using RowStates = std::map<std::string, platform::NeighbourState>;
 RowStates row_states(const std::vector<ArpRow>& rows);
 
 // What a sweep's probes share: the neighbour rows before the first probe,
-// and the local /24's prefix ("" when unknown).
+// and the areas on this computer's own segments (the scan's one area, or
+// every adapter's for questions that know no scan).
 struct PresenceContext {
     RowStates before;
-    std::string local_prefix;
+    std::vector<ScanArea> areas;
+    std::vector<Block> networks;  // the areas' real blocks
+
+    // An area holds the address; nothing is beyond unknown areas.
+    bool local_block(std::string_view address) const;
 };
 
-// Reads the table (every subnet) and the local prefix.
-asio::awaitable<std::shared_ptr<const PresenceContext>> presence_context();
+// Reads the table (every subnet) for `areas`.
+asio::awaitable<std::shared_ptr<const PresenceContext>> presence_context(std::vector<ScanArea> areas);
 
 // One address: its echo (probe_address) and, where wanted, TCP after the
 // echo's head start, both ending within probe_wait. Answers the presence

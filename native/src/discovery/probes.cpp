@@ -2,6 +2,7 @@
 
 #include "discovery/console_tool.hpp"
 #include "discovery/neighbours.hpp"
+#include "discovery/networks.hpp"
 #include "discovery/presence.hpp"
 #include "discovery/presence_probes.hpp"
 #include "discovery/sweep.hpp"
@@ -21,11 +22,11 @@ namespace zemvo::discovery {
 asio::awaitable<Json> ping_hosts(std::vector<std::string> ips, asio::any_io_executor ex) {
     Json pairs = Json::array();
     if (ips.empty()) co_return pairs;
-    const auto context = co_await presence_context();
+    const auto context = co_await presence_context(local_areas(current_networks()));
     const Probe probe = [context](std::string address) { return probe_presence(context, std::move(address)); };
     const std::size_t width = probe_width(ex);
     SweepResult sweep = co_await sweep_addresses(std::move(ips), ex, probe, width);
-    co_await settle_presence(sweep, *context, row_states(co_await read_neighbours("")));
+    co_await settle_presence(sweep, *context, row_states(co_await read_neighbours(ScanArea::everywhere())));
     for (auto& [address, answered] : sweep) {
         pairs.push_back(Json::array({std::move(address), answered}));
     }
@@ -87,7 +88,9 @@ asio::awaitable<Json> ping_device(std::string ip) {
     if (!text::is_ipv4(ip)) co_return Json{{"error", invalid_ipv4_text}, {"ok", false}};
     // Nothing is sent to a group or broadcast address: its answers, from any
     // number of devices, would say nothing about one.
-    if (names_no_device(ip)) co_return ping_report(PingOutput{});
+    std::vector<Block> networks;
+    for (const ScanArea& a : local_areas(current_networks())) networks.push_back(a.network);
+    if (names_no_device(ip, networks)) co_return ping_report(PingOutput{});
     // The dialog's ping is about echoes: a device that is present but ignores
     // them is told as "No reply … set to ignore pings", which is what it does.
     co_return ping_report(co_await four_echoes(ip));

@@ -5,12 +5,11 @@
 #include "discovery/gateway.hpp"
 #include "discovery/host_name.hpp"
 #include "discovery/identity.hpp"
-#include "discovery/local_address.hpp"
+#include "discovery/networks.hpp"
 #include "discovery/recognition/device_text.hpp"
 #include "discovery/recognition/display_name.hpp"
 #include "discovery/recognition/kind_rules.hpp"
 #include "discovery/recognition/web_page.hpp"
-#include "text/ipv4.hpp"
 #include "discovery/neighbours.hpp"
 #include "discovery/presence_probes.hpp"
 #include "discovery/sweep_watching.hpp"
@@ -44,8 +43,10 @@ std::vector<Device> merge_devices(const std::vector<ArpRow>& neighbours, const S
         if (answered && !listed(devices, address)) devices.push_back({address, ""});
     }
     if (!listed(devices, local_ip)) devices.push_back({local_ip, ""});
+    // Text that is not an address (none comes here) sorts first.
+    const auto number = [](const Device& d) { return ipv4_number(d.ip).value_or(0); };
     std::stable_sort(devices.begin(), devices.end(),
-                     [](const Device& a, const Device& b) { return text::last_octet(a.ip) < text::last_octet(b.ip); });
+                     [&](const Device& a, const Device& b) { return number(a) < number(b); });
     return devices;
 }
 
@@ -98,17 +99,18 @@ Json host_entry(const Device& device, const std::string& hostname, const std::st
     return entry;
 }
 
-asio::awaitable<Answer> scan_network(BlockingStarter start) {
-    const auto local_ip = find_local_ipv4();
-    if (!local_ip) co_return fail(local_ip.error());
-    const std::string prefix = subnet_prefix(*local_ip);
+asio::awaitable<Answer> scan_network(BlockingStarter start, std::string adapter) {
+    const auto target = scan_target(current_networks(), adapter);
+    if (!target) co_return fail(target.error());
+    const std::string* const local_ip = &target->local_ip;  // lives as long as the frame
+    const ScanArea area = target->area;
     auto ex = co_await asio::this_coro::executor;
 
     // The sweep, the neighbour table and the gateway come one after another;
     // a device's name is looked up and its questions asked as soon as the
     // device is known (an answered echo, or a row in the neighbour table,
     // which is watched while the sweep runs), alongside.
-    Recognizer told(ex, std::move(start), *local_ip, prefix, name_wait);
+    Recognizer told(ex, std::move(start), *local_ip, area, name_wait);
     told.start_search();
     told.start(*local_ip);
     const std::function<void(const std::string&)> ask_about = [&told](const std::string& address) {
@@ -116,17 +118,21 @@ asio::awaitable<Answer> scan_network(BlockingStarter start) {
     };
     // The table as it stood before any probe: a row that is not REACHABLE
     // once the probes are done is the table's memory, not an answer.
-    const auto context = co_await presence_context();
+    std::vector<ScanArea> areas(1, area);
+    const auto context = co_await presence_context(std::move(areas));
     const Probe probe = [&ask_about, context](std::string address) -> asio::awaitable<bool> {
         const bool answered = co_await probe_presence(context, address);
         if (answered) ask_about(address);
         co_return answered;
     };
-    SweepResult sweep = co_await sweep_watching(prefix, probe, ask_about);
-    const auto neighbours = co_await read_neighbours(prefix);
+    SweepResult sweep = co_await sweep_watching(area, probe, ask_about);
+    const auto neighbours = co_await read_neighbours(area);
     for (const auto& row : neighbours) ask_about(row.address);
     co_await settle_presence(sweep, *context, row_states(neighbours));
-    const std::string gateway = co_await default_gateway();
+    // The route tool names the outward route's gateway; another adapter's is
+    // its own default route's.
+    std::string gateway = target->gateway;
+    if (target->outward) gateway = co_await default_gateway();
     const std::vector<Device> devices = merge_devices(neighbours, sweep, *local_ip);
 
     std::vector<Recognition> recognitions;
@@ -137,7 +143,9 @@ asio::awaitable<Answer> scan_network(BlockingStarter start) {
         const std::optional<DeviceDescription> upnp = co_await told.description(devices[i].ip);
         hosts.push_back(host_entry(devices[i], recognitions[i].reverse_name, *local_ip, recognitions[i], upnp));
     }
-    co_return Json{{"local_ip", *local_ip}, {"subnet", subnet_text(prefix)}, {"gateway", gateway}, {"hosts", hosts}};
+    Json result{{"local_ip", *local_ip}, {"subnet", area.scanned.cidr()}, {"gateway", gateway}, {"hosts", hosts}};
+    if (area.partial()) result["part_of"] = area.network.cidr();
+    co_return result;
 }
 
 }  // namespace zemvo::discovery

@@ -1,5 +1,5 @@
 #pragma once
-// The scan: every device on this computer's /24, with what can be said of each.
+// The scan: every device on the network the user means, with what can be said of each.
 #include "bridge/answer.hpp"
 #include "discovery/arp_table.hpp"
 #include "discovery/host_name.hpp"
@@ -23,7 +23,7 @@ struct Device {
 };
 
 // The neighbour rows in their order, then the addresses that answered and are
-// not listed yet, then this computer if still missing; ordered by last octet,
+// not listed yet, then this computer if still missing; ordered by address,
 // keeping the order of equal ones. Online is the sweep's presence answer (this
 // computer is always online): a neighbour row whose address did not answer is
 // a device that has left (or was never there), listed but not online.
@@ -41,8 +41,11 @@ std::vector<Device> merge_devices(const std::vector<ArpRow>& neighbours, const S
 Json host_entry(const Device& device, const std::string& hostname, const std::string& local_ip,
                 const Recognition& told = {}, const std::optional<DeviceDescription>& upnp = std::nullopt);
 
-// The scan result (local_ip, subnet, gateway, hosts), or the no-address text.
-// `start` runs the name lookups' blocking calls.
-asio::awaitable<Answer> scan_network(BlockingStarter start);
+// The scan result (local_ip, subnet, gateway, hosts, and part_of, the real
+// network in CIDR form, where the scan covered only part of it), or the
+// no-address or adapter-gone text. `adapter` names the adapter whose network
+// is scanned; empty for the automatic choice. `start` runs the name lookups'
+// blocking calls.
+asio::awaitable<Answer> scan_network(BlockingStarter start, std::string adapter = {});
 
 }  // namespace zemvo::discovery

@@ -22,12 +22,6 @@ asio::awaitable<std::pair<std::string, bool>> limited(std::shared_ptr<Limiter> l
 
 }  // namespace
 
-std::vector<std::string> candidate_addresses(const std::string& prefix) {
-    std::vector<std::string> out;
-    for (int i = 1; i <= 254; ++i) out.push_back(prefix + std::to_string(i));
-    return out;
-}
-
 asio::awaitable<bool> probe_address(std::string address) {
     if (!text::is_ipv4(address)) co_return false;
     auto ex = co_await asio::this_coro::executor;

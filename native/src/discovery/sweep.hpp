@@ -29,9 +29,6 @@ struct ProbeNotRun : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// P1 ... P254 for the prefix P ("192.168.1."): never the network or broadcast address.
-std::vector<std::string> candidate_addresses(const std::string& prefix);
-
 // One echo request, answered within probe_wait: sent by this process itself
 // where it can open an echo socket, else by the console ping (under the
 // process-wide console_probe_slots). False without sending anything for text

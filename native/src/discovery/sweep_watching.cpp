@@ -13,10 +13,10 @@ namespace zemvo::discovery {
 namespace {
 
 // Runs until cancelled.
-asio::awaitable<void> watch_neighbours(std::string prefix, std::function<void(const std::string&)> found) {
+asio::awaitable<void> watch_neighbours(ScanArea area, std::function<void(const std::string&)> found) {
     asio::steady_timer timer(co_await asio::this_coro::executor);
     for (;;) {
-        for (const auto& row : co_await read_neighbours(prefix)) found(row.address);
+        for (const auto& row : co_await read_neighbours(area)) found(row.address);
         timer.expires_after(neighbour_look_every);
         co_await timer.async_wait(asio::use_awaitable);
     }
@@ -24,12 +24,12 @@ asio::awaitable<void> watch_neighbours(std::string prefix, std::function<void(co
 
 }  // namespace
 
-asio::awaitable<SweepResult> sweep_watching(std::string prefix, Probe probe,
+asio::awaitable<SweepResult> sweep_watching(ScanArea area, Probe probe,
                                             std::function<void(const std::string&)> found) {
     using namespace asio::experimental::awaitable_operators;
     auto ex = co_await asio::this_coro::executor;
-    auto both = co_await (sweep_addresses(candidate_addresses(prefix), ex, std::move(probe), probe_width(ex)) ||
-                          watch_neighbours(prefix, std::move(found)));
+    auto both = co_await (sweep_addresses(area.candidates(), ex, std::move(probe), probe_width(ex)) ||
+                          watch_neighbours(area, std::move(found)));
     co_return std::get<0>(std::move(both));
 }
 

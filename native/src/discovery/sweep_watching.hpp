@@ -1,5 +1,6 @@
 #pragma once
 // The sweep with the neighbour table watched meanwhile.
+#include "discovery/block.hpp"
 #include "discovery/sweep.hpp"
 
 #include <asio/awaitable.hpp>
@@ -17,12 +18,12 @@ namespace zemvo::discovery {
 // quiet wait passes during the sweep instead of after it.
 inline constexpr std::chrono::milliseconds neighbour_look_every{100};
 
-// Sweeps the prefix's /24 with `probe`, as wide as the runtime allows, and
-// meanwhile calls `found` with the address of every row of the neighbour
-// table on that /24, at the start and every neighbour_look_every (an address
+// Sweeps the area's candidates with `probe`, as wide as the runtime allows,
+// and meanwhile calls `found` with the address of every row of the neighbour
+// table in that area, at the start and every neighbour_look_every (an address
 // may be reported more than once). The watch ends when the sweep does; should
 // reading the table fail, the sweep goes on without it.
-asio::awaitable<SweepResult> sweep_watching(std::string prefix, Probe probe,
+asio::awaitable<SweepResult> sweep_watching(ScanArea area, Probe probe,
                                             std::function<void(const std::string&)> found);
 
 }  // namespace zemvo::discovery

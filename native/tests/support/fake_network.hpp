@@ -47,10 +47,14 @@ inline CommandOutcome run_command(const std::string& command) {
 struct FakeNetwork {
     std::string id, skip_reason, failure;
 
-    void bring_up(std::string network_id) {
+    // `variant`: "" (the home network), "tunnel" (the same with a tun default
+    // route and a bridge on the scanning host), or "wide" (the /22 network of
+    // tests/netns/up-wide).
+    void bring_up(std::string network_id, const std::string& variant = "") {
         id = std::move(network_id);
-        const CommandOutcome up =
-            run_command(std::string(ZEMVO_SOURCE_DIR) + "/tests/netns/up " + id + " " + ZEMVO_SLOW_ECHO);
+        const std::string netns = std::string(ZEMVO_SOURCE_DIR) + "/tests/netns/";
+        const CommandOutcome up = run_command(variant == "wide" ? netns + "up-wide " + id
+                                                                : netns + "up " + id + " " + ZEMVO_SLOW_ECHO + " " + variant);
         if (up.code == 77) {
             skip_reason = "the fake home network needs network namespaces, which cannot be created here: " + up.err;
         } else if (up.code != 0) {

@@ -5,6 +5,8 @@
 
 #include "support/test_data.hpp"
 
+#include "support/areas.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -13,6 +15,8 @@
 
 namespace zemvo::platform::windows {
 namespace {
+
+using zemvo::test_support::area;
 
 SOCKADDR_INET ipv4(const char* text) {
     SOCKADDR_INET a{};
@@ -110,7 +114,7 @@ TEST(WindowsNeighbourRows, ATableGivesTheSameRowsAsArpAOnTheSameFacts) {
                     }));
     // The scan then keeps what the console listing's reader keeps, each row
     // with the state the system gave it.
-    EXPECT_EQ(discovery::select_neighbours(entries, "192.168.1."),
+    EXPECT_EQ(discovery::select_neighbours(entries, area("192.168.1.0/24")),
               (std::vector<discovery::ArpRow>{{"192.168.1.1", "a4:91:b1:0c:22:10", NeighbourState::reachable},
                                               {"192.168.1.10", "b8:27:eb:3c:4d:02", NeighbourState::doubted},
                                               {"192.168.1.42", "da:a1:19:5e:00:64", NeighbourState::doubted},
@@ -146,9 +150,9 @@ TEST(WindowsNeighbourRows, TheTestNetworksTableReadsAsTheLinuxListingOfIt) {
     };
     const auto entries = neighbour_entries(table);
     const std::string listing = test_support::test_data("linux/ip-neigh.txt");
-    for (const char* prefix : {"192.0.2.", "198.51.100."}) {
-        SCOPED_TRACE(prefix);
-        EXPECT_EQ(discovery::select_neighbours(entries, prefix), discovery::parse_arp_table(listing, prefix));
+    for (const char* network : {"192.0.2.0/24", "198.51.100.0/24"}) {
+        SCOPED_TRACE(network);
+        EXPECT_EQ(discovery::select_neighbours(entries, area(network)), discovery::parse_arp_table(listing, area(network)));
     }
 }
 

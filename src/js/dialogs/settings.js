@@ -1,7 +1,7 @@
 // The Settings dialog: the theme, the browser the device dialog's Browser
-// button opens, watching and where its alerts also go, and the usage
-// report's switch and installation ID. Every choice is stored the moment it
-// is made.
+// button opens, the network to scan, watching and where its alerts also go,
+// and the usage report's switch and installation ID. Every choice is stored
+// the moment it is made.
 import { PREFIX, sget, sset } from '../base/storage.js';
 import { setTheme } from '../base/theme.js';
 import { statsOn, installId, sendPing, STATS_KEY } from '../network/usage.js';
@@ -12,6 +12,8 @@ import { WATCH_CHOICES } from '../network/watch-rules.js';
 import { askNotices } from '../network/notice.js';
 import { alertsSetting, setAlerts, testAlert } from '../network/alerts.js';
 import { readAlerts, alertsText } from '../network/alert-rules.js';
+import { invoke, isApp } from '../network/bridge.js';
+import { chosenAdapter, setAdapter, networkOptions } from '../network/choice.js';
 
 export const BROWSERS = ['default', 'chrome', 'edge', 'firefox'];
 
@@ -57,7 +59,33 @@ export function openSettings() {
   $('setId').value = installId() ?? '';
   showWatch();
   showAlerts();
+  showNetworks();
   openDialog('mSet');
+}
+
+// Only the installed program scans; the adapters are read afresh each time
+// the dialog opens, as one may have come or gone.
+async function showNetworks() {
+  const part = $('setNetPart');
+  part.hidden = !isApp();
+  if (part.hidden) return;
+  let list = [];
+  try {
+    list = await invoke('list_networks');
+  } catch {
+    list = [];
+  }
+  const chosen = chosenAdapter();
+  const select = $('setNet');
+  select.replaceChildren(
+    ...networkOptions(list, chosen).map(({ value, text }) => {
+      const o = document.createElement('option');
+      o.value = value;
+      o.textContent = text;
+      return o;
+    }),
+  );
+  select.value = chosen;
 }
 
 // A stored length that is not one of the choices (a test's short rounds)
@@ -123,6 +151,7 @@ export function bindSettings() {
     setWatch({ ...watchSetting(), on: e.target.checked });
     if (e.target.checked) askNotices();
   });
+  $('setNet').addEventListener('change', (e) => setAdapter(e.target.value));
   $('setWatchMin').addEventListener('change', (e) => setWatch({ ...watchSetting(), minutes: Number(e.target.value) }));
   $('setAlertKind').addEventListener('change', keepAlerts);
   $('setAlertUrl').addEventListener('change', keepAlerts);

@@ -15,7 +15,10 @@ import { mergeScan, changedAnything } from './merge.js';
 export const addedText = (count) =>
   count > 0 ? `Added ${count} device${count > 1 ? 's' : ''} — drag them into place` : 'No new devices found';
 
-export const scannedText = (subnet, found) => `Scanned ${subnet}: ${found} device${found === 1 ? '' : 's'} found`;
+// `partOf`: the whole network, where the scan covered only the part of it
+// around this computer.
+export const scannedText = (subnet, found, partOf = '') =>
+  `Scanned ${subnet}${partOf ? ` (part of ${partOf})` : ''}: ${found} device${found === 1 ? '' : 's'} found`;
 
 const text = (v) => (v == null ? '' : String(v));
 

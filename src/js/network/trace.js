@@ -8,6 +8,7 @@ import { openDialog, closeDialog } from '../base/dialogs.js';
 import { checkOne } from './reach.js';
 import { testable, probeAddress, setOnline } from '../device/presence.js';
 import { importHosts, scannedText } from './hosts.js';
+import { scanArgs } from './choice.js';
 import { parseArp } from './arp-paste.js';
 import { showDevices } from '../map/view.js';
 import { userTurn } from './scan-turns.js';
@@ -43,12 +44,12 @@ export function scan() {
   toast(SCAN_TOAST);
   return userTurn(async () => {
     try {
-      const r = await invoke('scan_network');
+      const r = await invoke('scan_network', scanArgs());
       const hosts = Array.isArray(r?.hosts) ? r.hosts : [];
       // What the scan covered: a device there that it did not find is away.
       merged(hosts, r?.gateway ?? '', typeof r?.subnet === 'string' ? r.subnet : '');
       // The scan's own message replaces the merge's at once.
-      toast(scannedText(r?.subnet ?? '', hosts.length));
+      toast(scannedText(r?.subnet ?? '', hosts.length, typeof r?.part_of === 'string' ? r.part_of : ''));
     } catch (e) {
       toast(String(e));
     } finally {

@@ -13,6 +13,7 @@ import { emptySummary, summaryText, changedAnything } from './merge.js';
 import { verdict } from './reach.js';
 import { testable, probeAddress, setOnline } from '../device/presence.js';
 import { userTracing, roundTurn, overtaken } from './scan-turns.js';
+import { scanArgs } from './choice.js';
 import * as R from './watch-rules.js';
 
 // A choice whose write failed still holds for the run, as Settings' others do.
@@ -60,7 +61,7 @@ export async function round(now = () => new Date()) {
     if (isApp()) {
       let r;
       try {
-        r = await invoke('scan_network');
+        r = await invoke('scan_network', scanArgs());
       } catch {
         return true; // no network now: the next round tries again, quietly
       }

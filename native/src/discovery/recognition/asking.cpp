@@ -387,7 +387,7 @@ void start_fetches(const std::shared_ptr<FetchRun>& run, std::vector<Description
 }  // namespace
 
 asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
-    std::string local_ip, std::string prefix, Deadline deadline, std::string target, std::uint16_t port,
+    std::string local_ip, ScanArea area, Deadline deadline, std::string target, std::uint16_t port,
     std::shared_ptr<std::atomic<bool>> listening, std::chrono::steady_clock::duration fetch_window) {
     std::map<std::string, DeviceDescription> none;
     const auto to = v4(target);
@@ -413,7 +413,7 @@ asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
     auto take = [&](std::string_view datagram, const udp::endpoint& from) {
         if (!from.address().is_v4()) return;
         const std::string sender = from.address().to_v4().to_string();
-        if (!sender.starts_with(prefix)) return;
+        if (!area.holds(sender)) return;
         const auto answer = read_ssdp_answer(datagram);
         if (!answer) return;
         auto where = description_address(answer->location, sender);

@@ -3,6 +3,7 @@
 // the runtime (Asio, so Winsock meets them as well): every one bounded by a
 // deadline, nothing left running after it, and whatever comes back read by
 // the pure readers beside this file.
+#include "discovery/block.hpp"
 #include "discovery/fan_out.hpp"
 #include "discovery/limiter.hpp"
 #include "discovery/recognition/description.hpp"
@@ -96,7 +97,7 @@ asio::awaitable<std::optional<DeviceDescription>> fetch_description(std::string 
 asio::awaitable<std::optional<WebPage>> fetch_web_page(std::string address, std::uint16_t port, Deadline deadline);
 
 // One SSDP search sent to `target` (the group, through `local_ip`'s
-// interface); every answer from an address that starts with `prefix`, whose
+// interface); every answer from an address that `area` holds, whose
 // LOCATION is that same address, has its description fetched (the first
 // three locations of each address), each fetch cut `fetch_window` after its
 // answer. Answers are taken for ssdp_wait + ssdp_travel after the search,
@@ -104,7 +105,7 @@ asio::awaitable<std::optional<WebPage>> fetch_web_page(std::string address, std:
 // still at work); never past `deadline`. Keyed by address; an address's first
 // description read wins.
 asio::awaitable<std::map<std::string, DeviceDescription>> search_upnp(
-    std::string local_ip, std::string prefix, Deadline deadline, std::string target = std::string(ssdp_group),
+    std::string local_ip, ScanArea area, Deadline deadline, std::string target = std::string(ssdp_group),
     std::uint16_t port = ssdp_port, std::shared_ptr<std::atomic<bool>> listening = nullptr,
     std::chrono::steady_clock::duration fetch_window = std::chrono::seconds(2));
 

@@ -74,8 +74,8 @@ struct Recognizer::Search {
 };
 
 Recognizer::Recognizer(asio::any_io_executor ex, BlockingStarter start_blocking, std::string local_ip,
-                       std::string prefix, std::chrono::steady_clock::duration window, NameResolver resolve)
-    : ex_(ex), start_blocking_(std::move(start_blocking)), resolve_(std::move(resolve)), local_ip_(std::move(local_ip)), prefix_(std::move(prefix)), window_(window),
+                       ScanArea area, std::chrono::steady_clock::duration window, NameResolver resolve)
+    : ex_(ex), start_blocking_(std::move(start_blocking)), resolve_(std::move(resolve)), local_ip_(std::move(local_ip)), area_(area), window_(window),
       limiter_(std::make_shared<Limiter>(connects_in_flight)), search_(std::make_shared<Search>(ex)) {}
 
 void Recognizer::start_search() {
@@ -84,7 +84,7 @@ void Recognizer::start_search() {
         // The sweep itself is bounded (24 s at the very most); so is this.
         const Deadline hard_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         asio::co_spawn(ex_,
-                       search_upnp(local_ip_, prefix_, hard_end, std::string(ssdp_group), ssdp_port, search->listening,
+                       search_upnp(local_ip_, area_, hard_end, std::string(ssdp_group), ssdp_port, search->listening,
                                    window_),
                        [search](std::exception_ptr e, std::map<std::string, DeviceDescription> found) {
                            {

@@ -38,12 +38,12 @@ struct Recognition {
 
 class Recognizer {
 public:
-    // `local_ip` is the interface multicast questions leave through; `prefix`
-    // ("192.0.2.") the subnet whose devices are read. `window` bounds each
+    // `local_ip` is the interface multicast questions leave through; `area`
+    // the block whose devices are read. `window` bounds each
     // device's questions from their start; the reverse lookup, run by
     // `start_blocking` with `resolve`, has its own name_wait from the moment
     // its call begins (see lookup_host_name).
-    Recognizer(asio::any_io_executor ex, BlockingStarter start_blocking, std::string local_ip, std::string prefix,
+    Recognizer(asio::any_io_executor ex, BlockingStarter start_blocking, std::string local_ip, ScanArea area,
                std::chrono::steady_clock::duration window, NameResolver resolve = reverse_name);
 
     // The one SSDP search of the scan.
@@ -67,7 +67,8 @@ private:
     asio::any_io_executor ex_;
     BlockingStarter start_blocking_;
     NameResolver resolve_;
-    std::string local_ip_, prefix_;
+    std::string local_ip_;
+    ScanArea area_;
     std::chrono::steady_clock::duration window_;
     std::shared_ptr<Limiter> limiter_;
     std::shared_ptr<Search> search_;
