@@ -623,7 +623,7 @@ TEST(Asking, SsdpForgedAnswersUseUpNothingTheTrueAnswerNeedsAndTheSearchStaysBou
         SCOPED_TRACE(c.what);
         FakeSsdpLink link(c.script);
         const auto began = steady_clock::now();
-        const auto found = run_task(rt, search_upnp("", "127.0.0.", began + 10s, "127.0.0.1", link.port(), nullptr, 1s));
+        const auto found = run_task(rt, search_upnp("", area("127.0.0.0/24"), began + 10s, "127.0.0.1", link.port(), nullptr, 1s));
         const auto took = steady_clock::now() - began;
         EXPECT_EQ(found.contains(tv), c.described);
         if (found.contains(tv)) {

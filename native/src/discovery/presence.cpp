@@ -1,10 +1,5 @@
 #include "discovery/presence.hpp"
 
-#include "text/ipv4.hpp"
-
-#include <array>
-#include <cstdint>
-#include <string>
 
 namespace zemvo::discovery {
 
@@ -33,19 +28,8 @@ bool is_present(std::string_view address, const Evidence& e, std::span<const Blo
 }
 
 bool is_public_address(std::string_view address) {
-    if (!text::is_ipv4(address)) return false;
-    std::array<unsigned, 4> o{};
-    std::size_t at = 0;
-    for (auto& octet : o) {
-        const auto dot = address.find('.', at);
-        octet = static_cast<unsigned>(std::stoul(std::string(address.substr(at, dot - at))));
-        at = dot + 1;
-    }
-    const std::uint32_t a = o[0] << 24 | o[1] << 16 | o[2] << 8 | o[3];
-    struct Block {
-        std::uint32_t base;
-        int bits;
-    };
+    const auto a = ipv4_number(address);
+    if (!a) return false;
     // The blocks that the internet does not route (RFC 6890's registry).
     static constexpr Block set_aside[] = {
         {0x00000000, 8},   // this network
@@ -63,8 +47,8 @@ bool is_public_address(std::string_view address) {
         {0xE0000000, 4},   // multicast
         {0xF0000000, 4},   // reserved, and the limited broadcast
     };
-    for (const auto& b : set_aside) {
-        if ((a >> (32 - b.bits)) == (b.base >> (32 - b.bits))) return false;
+    for (const Block& b : set_aside) {
+        if (b.contains(*a)) return false;
     }
     return true;
 }
