@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mergeScan, summaryText, changedAnything, emptySummary } from '../../src/js/network/merge.js';
-import { macKey, inSubnet } from '../../src/js/device/identity.js';
+import { macKey, macText, inSubnet } from '../../src/js/device/identity.js';
 import { dayText } from '../../src/js/network/day.js';
 import { parseArp } from '../../src/js/network/arp-paste.js';
 
@@ -354,6 +354,16 @@ test('macKey: the forms a hardware address is written in, and what is no identit
     ['see sticker', ''],
   ];
   for (const [v, want] of cases) assert.equal(macKey(v), want, String(v));
+  // The written form alone keeps what is no identity, as a pasted table lists it.
+  const written = [
+    ['FF-FF-FF-FF-FF-FF', 'ff:ff:ff:ff:ff:ff'],
+    ['00-00-00-00-00-00', '00:00:00:00:00:00'],
+    ['01005E000016', '01:00:5e:00:00:16'],
+    ['a-b-c-d-e-f', '0a:0b:0c:0d:0e:0f'],
+    ['see sticker', ''],
+    [7, ''],
+  ];
+  for (const [v, want] of written) assert.equal(macText(v), want, String(v));
 });
 
 test('inSubnet: what a scan covered, and nothing on a guess', () => {

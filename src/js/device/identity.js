@@ -8,20 +8,26 @@ const SIX = /^([0-9a-f]{1,2})[:-]([0-9a-f]{1,2})[:-]([0-9a-f]{1,2})[:-]([0-9a-f]
 const BARE = /^[0-9a-f]{12}$/;
 const DOTTED = /^[0-9a-f]{4}\.[0-9a-f]{4}\.[0-9a-f]{4}$/;
 
-// The hardware address a card or host names, as six lower-case pairs joined by
-// ":", or '' when there is none to go by. A card's address is free text the
-// user may have typed in any of the usual forms ("AA-BB-…", "aabb.ccdd.eeff");
-// anything else, the all-zero address of an unfinished neighbour entry and
-// group (multicast or broadcast) addresses are no device's identity.
-export function macKey(v) {
+// A hardware address written in any of the usual forms ("AA-BB-…",
+// "aabb.ccdd.eeff", "aabbccddeeff", single digits between separators) as six
+// lower-case pairs joined by ":", or '' when the text is none of them.
+export function macText(v) {
   const t = typeof v === 'string' ? v.trim().toLowerCase() : '';
   let pairs = null;
   const six = SIX.exec(t);
   if (six) pairs = six.slice(1).map((p) => p.padStart(2, '0'));
   else if (BARE.test(t) || DOTTED.test(t)) pairs = t.replaceAll('.', '').match(/../g);
-  if (!pairs) return '';
-  const key = pairs.join(':');
-  if (key === '00:00:00:00:00:00' || (parseInt(pairs[0], 16) & 1) === 1) return '';
+  return pairs ? pairs.join(':') : '';
+}
+
+// The hardware address a card or host names, written as macText writes it,
+// or '' when there is none to go by. A card's address is free text the user
+// may have typed in any form; anything else, the all-zero address of an
+// unfinished neighbour entry and group (multicast or broadcast) addresses are
+// no device's identity.
+export function macKey(v) {
+  const key = macText(v);
+  if (key === '' || key === '00:00:00:00:00:00' || (parseInt(key.slice(0, 2), 16) & 1) === 1) return '';
   return key;
 }
 

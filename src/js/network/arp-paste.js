@@ -1,5 +1,6 @@
 // Reads the neighbour table that Windows' `arp -a` prints, pasted by the user
 // into the browser version, as host entries for the merge.
+import { macText } from '../device/identity.js';
 
 // Hardware-address prefixes that mean the maker "Raspberry Pi".
 export const OUI = {
@@ -27,7 +28,7 @@ export function parseArp(text) {
   const hosts = [];
   for (const m of String(text ?? '').matchAll(ARP_LINE)) {
     const ip = m[1];
-    const mac = m[2].toLowerCase().replaceAll('-', ':');
+    const mac = macText(m[2]);
     const octets = ip.split('.').map(Number);
     if (skipped(octets, mac)) continue;
     const priv = (parseInt(mac.slice(0, 2), 16) & 2) !== 0;
