@@ -151,3 +151,20 @@ test('"Send a test alert" always says how it went', async () => {
   assert.equal(await testAlert(NTFY, T0), false);
   assert.equal(toasts.at(-1), NOT_HERE);
 });
+
+test('a phone back under a new private address is told as maybe that phone, not as a new device, to the desktop and the webhook', async () => {
+  setAlerts(HOOK);
+  D.S.nodes.push(D.mk('router', 0, 0, { name: 'Router', ip: '192.168.1.1', mac: 'aa:00:00:00:00:01', on: true }));
+  D.S.nodes.push(D.mk('phone', 0, 0, { name: 'Anna phone', ip: '192.168.1.57', mac: 'da:a1:19:00:11:22', on: true, reported: 'annas-phone.lan' }));
+  const router = { ip: '192.168.1.1', mac: 'aa:00:00:00:00:01', vendor: '', hostname: 'router.lan', online: true };
+  const phone = { ip: '192.168.1.57', mac: '5e:7f:00:aa:bb:cc', vendor: '', hostname: 'annas-phone.lan', private_mac: true, online: true };
+  applyRound([router, phone], '192.168.1.0/24', '192.168.1.1', T0);
+  await settle();
+  const told = calls.filter((c) => c.name === 'notify').map((c) => c.args);
+  assert.deepEqual(told, [{ title: 'Anna phone may have a new private address', body: 'annas-phone at 192.168.1.57' }]);
+  const [sent] = posts().map((p) => JSON.parse(p.json));
+  assert.deepEqual([sent.event, sent.title, sent.device.mac], ['private-address', 'Anna phone may have a new private address', '5e:7f:00:aa:bb:cc']);
+  const added = D.S.nodes.at(-1);
+  assert.equal(added.maybe, D.S.nodes[1].id);
+  assert.equal(added.notes, 'May be Anna phone with a new private address');
+});

@@ -297,6 +297,124 @@ test('presence: only a host that answered is added, moves a card, takes an addre
   }
 });
 
+test('private addresses: a likely new private address is added marked as maybe the offline card, never merged; a remembered address finds its card', () => {
+  // Phones: private (locally administered) hardware addresses.
+  const OLD = 'da:a1:19:00:11:22';
+  const NEW = '5e:7f:00:aa:bb:cc';
+  const NEWER = '6a:01:02:03:04:05';
+  const phone = (id, ip, mac, extra = {}) =>
+    card(id, ip, mac, { type: 'phone', name: 'Anna phone', reported: 'annas-phone.lan', on: false, ...extra });
+  const YESTERDAY = '2026-12-13T09:00:00.000Z';
+  const pview = (n) => [n.id, n.name, n.ip, n.mac, n.on, n.notes, n.maybe ?? null];
+  const maybe = 'May be Anna phone with a new private address';
+  const cases = [
+    {
+      what: 'a new private address with the same name while the old card is offline: a new card that may be it',
+      start: [phone('p1', '', OLD)],
+      hosts: [host('192.168.1.57', NEW, { hostname: 'annas-phone.local', private_mac: true })],
+      subnet: '192.168.1.0/24',
+      want: [
+        ['p1', 'Anna phone', '', OLD, false, 'Typed by hand p1', null],
+        ['new1', 'annas-phone', '192.168.1.57', NEW, true, maybe, 'p1'],
+      ],
+      summary: sum({ added: ['new1'], guessed: [{ id: 'new1', of: 'p1' }] }),
+    },
+    {
+      what: 'the phone took a new private address since the last round: its card goes offline in this one, and the newcomer may be it',
+      start: [phone('p1', '192.168.1.57', OLD, { on: true })],
+      hosts: [host('192.168.1.57', NEW, { hostname: 'Annas-Phone.lan', private_mac: true })],
+      subnet: '192.168.1.0/24',
+      want: [
+        ['p1', 'Anna phone', '', OLD, false, 'Typed by hand p1\n' + taken('192.168.1.57'), null],
+        ['new1', 'Annas-Phone', '192.168.1.57', NEW, true, maybe, 'p1'],
+      ],
+      summary: sum({ added: ['new1'], replaced: [{ id: 'p1', from: '192.168.1.57' }], gone: ['p1'], guessed: [{ id: 'new1', of: 'p1' }] }),
+    },
+    {
+      what: 'the same name while the old card is online (a second phone): a newcomer, nothing more',
+      start: [phone('p1', '192.168.1.40', OLD, { on: true })],
+      hosts: [host('192.168.1.40', OLD, { hostname: 'annas-phone.lan' }), host('192.168.1.57', NEW, { hostname: 'annas-phone.lan', private_mac: true })],
+      subnet: '192.168.1.0/24',
+      want: [
+        ['p1', 'Anna phone', '192.168.1.40', OLD, true, 'Typed by hand p1', null],
+        ['new1', 'annas-phone', '192.168.1.57', NEW, true, '', null],
+      ],
+      summary: sum({ added: ['new1'] }),
+    },
+    {
+      what: 'a newcomer with the same name but its maker\'s hardware address: a newcomer',
+      start: [phone('p1', '', OLD)],
+      hosts: [host('192.168.1.57', A, { hostname: 'annas-phone.lan' })],
+      want: [
+        ['p1', 'Anna phone', '', OLD, false, 'Typed by hand p1', null],
+        ['new1', 'annas-phone', '192.168.1.57', A, true, '', null],
+      ],
+      summary: sum({ added: ['new1'] }),
+    },
+    {
+      what: 'an offline card with the same name but its maker\'s hardware address is no guess',
+      start: [phone('p1', '', A)],
+      hosts: [host('192.168.1.57', NEW, { hostname: 'annas-phone.lan', private_mac: true })],
+      want: [
+        ['p1', 'Anna phone', '', A, false, 'Typed by hand p1', null],
+        ['new1', 'annas-phone', '192.168.1.57', NEW, true, '', null],
+      ],
+      summary: sum({ added: ['new1'] }),
+    },
+    {
+      what: 'a newcomer that reports no name, or another name, is no guess',
+      start: [phone('p1', '', OLD)],
+      hosts: [host('192.168.1.57', NEW, { private_mac: true }), host('192.168.1.58', NEWER, { hostname: 'bens-phone.lan', private_mac: true })],
+      want: [
+        ['p1', 'Anna phone', '', OLD, false, 'Typed by hand p1', null],
+        ['new1', 'Device .57', '192.168.1.57', NEW, true, '', null],
+        ['new2', 'bens-phone', '192.168.1.58', NEWER, true, '', null],
+      ],
+      summary: sum({ added: ['new1', 'new2'] }),
+    },
+    {
+      what: 'two offline cards with the same name: only the one seen last is the guess, and two newcomers never share it',
+      start: [phone('p1', '', OLD, { lastSeen: EARLIER }), phone('p2', '', '7a:00:00:00:00:02', { name: 'Old phone', lastSeen: YESTERDAY })],
+      hosts: [
+        host('192.168.1.57', NEW, { hostname: 'annas-phone.lan', private_mac: true }),
+        host('192.168.1.58', NEWER, { hostname: 'annas-phone.lan', private_mac: true }),
+      ],
+      want: [
+        ['p1', 'Anna phone', '', OLD, false, 'Typed by hand p1', null],
+        ['p2', 'Old phone', '', '7a:00:00:00:00:02', false, 'Typed by hand p2', null],
+        ['new1', 'annas-phone', '192.168.1.57', NEW, true, 'May be Old phone with a new private address', 'p2'],
+        ['new2', 'annas-phone', '192.168.1.58', NEWER, true, '', null],
+      ],
+      summary: sum({ added: ['new1', 'new2'], guessed: [{ id: 'new1', of: 'p2' }] }),
+    },
+    {
+      what: 'a remembered hardware address seen again: the card it belongs to, which takes that address again',
+      start: [phone('p1', '192.168.1.40', NEW, { macs: [OLD, NEW] })],
+      hosts: [host('192.168.1.41', 'DA-A1-19-00-11-22', { hostname: 'annas-phone.lan', private_mac: true })],
+      want: [['p1', 'Anna phone', '192.168.1.41', OLD, true, 'Typed by hand p1\n' + moved('192.168.1.40'), null]],
+      summary: sum({ moved: [{ id: 'p1', from: '192.168.1.40', to: '192.168.1.41' }], back: ['p1'] }),
+    },
+    {
+      what: 'a remembered hardware address at the card\'s own address is the card, not a stranger taking it',
+      start: [phone('p1', '192.168.1.40', NEW, { macs: [NEW, OLD], on: true })],
+      hosts: [host('192.168.1.40', OLD, { hostname: 'annas-phone.lan', private_mac: true })],
+      subnet: '192.168.1.0/24',
+      want: [['p1', 'Anna phone', '192.168.1.40', OLD, true, 'Typed by hand p1', null]],
+      summary: sum(),
+    },
+  ];
+  for (const c of cases) {
+    const before = JSON.stringify(c.start);
+    const r = mergeScan(c.start, c.hosts, { now: NOW, subnet: c.subnet ?? '', make: maker() });
+    assert.deepEqual(r.nodes.map(pview), c.want, c.what);
+    assert.deepEqual(r.summary, c.summary, c.what);
+    assert.equal(JSON.stringify(c.start), before, `${c.what}: the records given are left as they were`);
+  }
+  // The name a device reported is kept on its card, for the next round's guess.
+  const r = mergeScan([], [host('192.168.1.57', NEW, { hostname: ' annas-phone.lan ' })], { now: NOW, make: maker() });
+  assert.equal(r.nodes[0].reported, 'annas-phone.lan');
+});
+
 test('the summary as one line, and whether anything changed', () => {
   const ids = (n) => Array.from({ length: n }, (_, i) => 'n' + i);
   const cases = [

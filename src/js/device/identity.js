@@ -31,6 +31,31 @@ export function macKey(v) {
   return key;
 }
 
+// A hardware address the device made up rather than the one its maker gave it
+// (the locally administered bit, the second-lowest of the first octet): a
+// phone's or laptop's private address, one per network and changed now and
+// then. `key` as macKey writes it.
+export const isPrivateMac = (key) => /^[0-9a-f]{2}:/.test(key) && (parseInt(key.slice(0, 2), 16) & 2) === 2;
+
+// Every hardware address a card stands for: its own and those it remembers
+// (`macs`, kept when two cards were found to be one device), as macKey writes
+// them, without repeats.
+export function macsOf(n) {
+  const all = [n?.mac, ...(Array.isArray(n?.macs) ? n.macs : [])].map(macKey).filter((k) => k !== '');
+  return [...new Set(all)];
+}
+
+// Whether a card stands for the hardware address `key` (as macKey writes it).
+export const carries = (n, key) => key !== '' && macsOf(n).includes(key);
+
+// The name a device reported (reverse DNS, mDNS, NetBIOS, UPnP, as the scan
+// joined them), as names are compared: a DNS name by its first label, in
+// lower case. '' when it reported none.
+export function reportedKey(name) {
+  const t = (name == null ? '' : String(name)).trim().toLowerCase();
+  return /^[a-z0-9_-]+(\.[a-z0-9_-]+)*\.?$/.test(t) ? t.split('.')[0] : t;
+}
+
 // Addresses are stored as typed and trimmed wherever they are used, so a
 // device typed " 192.168.1.20 " is the one a scan finds at 192.168.1.20.
 export const addressOf = (v) => (v == null ? '' : String(v)).trim();

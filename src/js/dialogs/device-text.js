@@ -191,3 +191,25 @@ export function buttonHints(services, https) {
 }
 
 export const withHint = (title, hint) => (hint ? `${title}\n(${hint})` : title);
+
+// A hardware address the device made up (a phone's or laptop's private one).
+export const PRIVATE = 'Private address';
+export const PRIVATE_TITLE =
+  'This device chose its hardware address itself, as phones and laptops do on each network, and may choose a new one later';
+export const SAME_LABEL = 'Same device as…';
+export const SAME_NONE = 'Choose another card';
+export const sameAs = (name) => `Same device as ${name}`;
+export const joinedText = (gone, kept) => `${gone} joined with ${kept}`;
+
+// The cards another card can be joined with, by name: every other one, named
+// with its address where it has one.
+export function sameOptions(n, nodes) {
+  return nodes
+    .filter((o) => o.id !== n.id)
+    .map((o) => {
+      const name = String(o.name ?? '').trim() || 'Unnamed';
+      const ip = String(o.ip ?? '').trim();
+      return { value: o.id, label: ip ? `${name} (${ip})` : name };
+    })
+    .sort((a, b) => a.label.localeCompare(b.label, undefined, { numeric: true, sensitivity: 'base' }));
+}

@@ -3,8 +3,12 @@
 // wake, check, delete). Edits apply to the record at once; the snapshot taken
 // at opening lets one Undo take back the lot, and is taken back at closing
 // when nothing changed.
-import { S, byId, begin, save, removeNode, setSel, wouldLoop } from '../map/doc.js';
+import { S, byId, begin, save, removeNode, setSel, wouldLoop, commit } from '../map/doc.js';
 import { setOnline } from '../device/presence.js';
+import { macKey, isPrivateMac } from '../device/identity.js';
+import { joinCards } from '../device/join.js';
+import { dayText } from '../network/day.js';
+import { freshIds, setFresh } from '../map/fresh.js';
 import { render, setBadge } from '../map/canvas.js';
 import { drawLinks } from '../map/links.js';
 import { svgi } from '../map/icons.js';
@@ -41,6 +45,10 @@ const iconBtn = (attr, icon, title) =>
   `<button type="button" class="cp" ${attr} title="${title}">${svgi(icon, 'u')}</button>`;
 
 const hasMac = (n) => str(n.mac).trim() !== '';
+const privateMac = (n) => isPrivateMac(macKey(n.mac));
+
+// The card a scan's guess points at, while it is still on the map.
+const guessOf = (n, nodes) => (typeof n.maybe === 'string' ? nodes.find((o) => o.id === n.maybe && o !== n) ?? null : null);
 
 // The dialog's markup for a device. Field values are not in it: they are set
 // as properties afterwards, so the passwords never become markup. Only the
@@ -63,6 +71,10 @@ export function devMarkup(n, nodes, { app = isApp(), https = brSet().https } = {
   const via = T.viaOptions(n, nodes)
     .map((o) => `<option value="${esc(o.value)}">${esc(o.label)}</option>`)
     .join('');
+  const same = T.sameOptions(n, nodes)
+    .map((o) => `<option value="${esc(o.value)}">${esc(o.label)}</option>`)
+    .join('');
+  const guess = guessOf(n, nodes);
   const port = router
     ? ''
     : '<div class="row"><label for="f-port">Port label</label>' +
@@ -70,6 +82,7 @@ export function devMarkup(n, nodes, { app = isApp(), https = brSet().https } = {
   return (
     `<h2>${svgi(n.type, 'dev')}<span>${esc(n.name)}</span></h2>` +
     rows +
+    `<div id="macNote" title="${esc(T.PRIVATE_TITLE)}"${privateMac(n) ? '' : ' hidden'}>${esc(T.PRIVATE)}</div>` +
     `<div class="row"><label for="fVia">Connected via</label><select id="fVia"${router ? ' disabled' : ''}>${via}</select></div>` +
     '<div class="row"><label for="fOn">Online</label><select id="fOn"><option value="yes">Yes</option><option value="no">No</option></select></div>' +
     `<label class="chk line"><input type="checkbox" id="fWatch"${n.watchOff === true ? ' checked' : ''}>${T.WATCH_OFF}</label>` +
@@ -80,6 +93,9 @@ export function devMarkup(n, nodes, { app = isApp(), https = brSet().https } = {
     iconBtn('data-cp="notes"', 'copy', 'Copy') +
     '</div>' +
     (offers ? `<div id="svcLine">${esc(offers)}</div>` : '') +
+    (guess ? `<div id="sameGuess"><button type="button" id="dSameGuess">${esc(T.sameAs(guess.name))}</button></div>` : '') +
+    `<div class="row"><label for="fSame">${T.SAME_LABEL}</label><select id="fSame"><option value="">${T.SAME_NONE}</option>${same}</select>` +
+    '<button type="button" id="dSame" disabled>Join</button></div>' +
     '<div id="pingRes" class="pingres" hidden></div>' +
     '<div class="btns"><button type="button" id="dDel" class="danger l">Delete</button>' +
     BUTTONS.map(
@@ -221,10 +237,35 @@ async function doSession(kindName, btn) {
   }
 }
 
-// The button follows the hardware address as it is typed.
+// The button and the note follow the hardware address as it is typed.
 function syncWake() {
   const btn = el('dWake');
   if (cur && btn) btn.hidden = !hasMac(cur.n);
+  if (cur) el('macNote').hidden = !privateMac(cur.n);
+}
+
+// "Same device as…": the card open here joins the card chosen, which is kept
+// (device/join.js), as one Undo step of its own after the dialog's.
+function doSame(keepId) {
+  const other = cur.n;
+  const keep = byId(keepId);
+  if (!keep || keep === other) return;
+  closeDev();
+  commit(() => {
+    const next = joinCards(S.nodes, keep.id, other.id, dayText(new Date()));
+    if (!next) return;
+    // Records keep their identity; members the join dropped go.
+    const byIdNow = new Map(S.nodes.map((n) => [n.id, n]));
+    const kept = next.map((rec) => {
+      const n = byIdNow.get(rec.id);
+      for (const k of Object.keys(n)) if (!Object.hasOwn(rec, k)) delete n[k];
+      return Object.assign(n, rec);
+    });
+    S.nodes.splice(0, S.nodes.length, ...kept);
+    setFresh(freshIds().filter((id) => id !== other.id));
+  });
+  setSel(keep.id);
+  toast(T.joinedText(str(other.name).trim() || 'The device', str(keep.name).trim() || 'the other card'));
 }
 
 async function doWake(btn) {
@@ -339,6 +380,8 @@ const ACTIONS = {
   dChk: () => doCheck(),
   dDel: () => doDelete(),
   dDone: () => closeDev(),
+  dSame: () => doSame(el('fSame').value),
+  dSameGuess: () => doSame(cur.n.maybe),
 };
 
 // The content is rebuilt at every opening; its events are handled once, on the box.
@@ -357,6 +400,7 @@ export function bindDevice() {
     if (e.target.id === 'fVia') onVia(e.target);
     else if (e.target.id === 'fOn') onOnline(e.target);
     else if (e.target.id === 'fWatch') onWatch(e.target);
+    else if (e.target.id === 'fSame') el('dSame').disabled = e.target.value === '';
     // An address change is committed on leaving the field or on Enter.
     else if (e.target.dataset?.k === 'ip') check(cur);
   });

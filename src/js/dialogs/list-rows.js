@@ -2,8 +2,9 @@
 // sorts and what the filter keeps. Pure, so each rule can be checked alone.
 import { kind } from '../map/kinds.js';
 import { knownServices } from '../network/services.js';
-import { serviceName } from './device-text.js';
+import { serviceName, PRIVATE } from './device-text.js';
 import { when } from './seen.js';
+import { macKey, isPrivateMac } from '../device/identity.js';
 
 export const COLUMNS = [
   ['name', 'Name'],
@@ -40,7 +41,8 @@ export function rowOf(n, locale) {
     name: text(n.name) || kind(n.type).label,
     kind: kind(n.type).label,
     ip: text(n.ip),
-    maker: makerOf(n),
+    // A made-up hardware address names no maker: the list says so instead.
+    maker: [makerOf(n), isPrivateMac(macKey(n.mac)) ? PRIVATE : ''].filter(Boolean).join(' · '),
     online: n.on ? 'Yes' : 'No',
     seen: when(n.lastSeen, locale),
     seenAt: typeof n.lastSeen === 'string' && !Number.isNaN(Date.parse(n.lastSeen)) ? Date.parse(n.lastSeen) : null,

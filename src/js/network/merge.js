@@ -9,9 +9,16 @@
 // stranger given an old address never takes that card's name, notes or
 // passwords: the card gives the address up (see `evict`) and the stranger
 // gets a card of its own.
+//
+// A card may stand for several hardware addresses (`macs`: two cards the user
+// found to be one device); any of them finds it. A phone or laptop with a
+// private hardware address picks a new one now and then, and then looks like
+// a stranger: a new host with a private address whose reported name is that
+// of an offline card with a private address is added as usual, but marked as
+// maybe that device (see `guess`). Nothing is merged on a guess.
 import { TYPES } from '../map/kinds.js';
 import { knownServices } from './services.js';
-import { macKey, addressOf as address, inSubnet } from '../device/identity.js';
+import { macKey, addressOf as address, inSubnet, isPrivateMac, carries, reportedKey } from '../device/identity.js';
 import { testable, setOnline } from '../device/presence.js';
 import { dayText } from './day.js';
 
@@ -20,6 +27,7 @@ const firstRouter = (nodes) => nodes.find((n) => n.type === 'router') ?? null;
 
 export const movedLine = (from, day) => `Address changed from ${from} on ${day}`;
 export const takenLine = (from, day) => `Address ${from} went to another device on ${day}`;
+export const maybeLine = (name) => `May be ${name} with a new private address`;
 
 const addLine = (notes, line) => {
   const t = text(notes);
@@ -74,7 +82,9 @@ function classify(h, gateway, nodes, found) {
 //             own hardware address turns up again
 //   back      offline before, online now
 //   gone      online before, offline now
-export const emptySummary = () => ({ added: [], adopted: [], moved: [], replaced: [], back: [], gone: [] });
+//   guessed   { id, of }: a new card (among `added`) that may be the
+//             offline card `of` with a new private hardware address
+export const emptySummary = () => ({ added: [], adopted: [], moved: [], replaced: [], back: [], gone: [], guessed: [] });
 
 export const changedAnything = (s) => Object.values(s).some((list) => list.length > 0);
 
@@ -94,6 +104,33 @@ export function summaryText(s) {
   ]
     .filter(Boolean)
     .join(', ');
+}
+
+// A card's hardware address is private, as the merge reads it.
+const privateCard = (n) => isPrivateMac(macKey(n.mac));
+
+// The cards this merge added that may be an offline device come back under a
+// new private hardware address: the new card has a private address, and its
+// reported name is the one an offline card with a private address reported.
+// Of same-named offline cards only the one seen last is the guess, and one
+// card is the guess of one newcomer at most. The newcomer says so in its notes and
+// points at the card (`maybe`), for the dialog's one-click "Same device as".
+function guess(out, summary) {
+  const added = new Set(summary.added);
+  const taken = new Set();
+  for (const rec of out.filter((n) => added.has(n.id))) {
+    const name = reportedKey(rec.reported);
+    if (name === '' || !privateCard(rec)) continue;
+    const away = out.filter(
+      (n) => !added.has(n.id) && n.on !== true && reportedKey(n.reported) === name && privateCard(n),
+    );
+    const last = away.reduce((a, n) => (a === null || text(n.lastSeen) > text(a.lastSeen) ? n : a), null);
+    if (!last || taken.has(last.id)) continue;
+    taken.add(last.id);
+    rec.maybe = last.id;
+    rec.notes = addLine(rec.notes, maybeLine(text(last.name).trim() || 'a device'));
+    summary.guessed.push({ id: rec.id, of: last.id });
+  }
 }
 
 // `nodes`: the map's device records; `hosts`: host entries, in order.
@@ -122,7 +159,10 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
   const seen = (n, h) => {
     setOnline(n, true, now);
     // Written as the merge compares it; anything else a host sends is not one.
-    if (!n.mac && macKey(h.mac) !== '') n.mac = macKey(h.mac);
+    // A card found by a hardware address it remembers takes that one again.
+    const key = macKey(h.mac);
+    if (key !== '' && (!n.mac || (macKey(n.mac) !== key && carries(n, key)))) n.mac = key;
+    if (reportedKey(h.hostname) !== '') n.reported = text(h.hostname).trim();
     if (text(h.link) !== '') n.det = h.link;
     // A host without a list (a pasted table, an older program) leaves what an
     // earlier scan found; a list, even an empty one, replaces it.
@@ -156,7 +196,7 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
   for (const h of [...list.filter(online), ...list.filter((h) => !online(h))]) {
     const key = macKey(h.mac);
     const to = address(h.ip);
-    const carriers = key === '' ? [] : out.filter((n) => macKey(n.mac) === key);
+    const carriers = key === '' ? [] : out.filter((n) => carries(n, key));
     const card = carriers.find((n) => address(n.ip) === to && !settled.has(n)) ?? carriers[0];
     if (!card) continue;
     if (settled.has(card)) {
@@ -189,7 +229,7 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
   for (const card of arrived) {
     const key = macKey(card.mac);
     for (const n of out) {
-      if (n !== card && !settled.has(n) && address(n.ip) === address(card.ip) && macKey(n.mac) !== key) evict(n);
+      if (n !== card && !settled.has(n) && address(n.ip) === address(card.ip) && !carries(n, key)) evict(n);
     }
   }
 
@@ -199,10 +239,7 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
     const ip = address(h.ip);
     const key = macKey(h.mac);
     const here = out.filter((n) => address(n.ip) === ip);
-    const same = (n) => {
-      const k = macKey(n.mac);
-      return k === '' || key === '' || k === key;
-    };
+    const same = (n) => macKey(n.mac) === '' || key === '' || carries(n, key);
     const done = here.find((n) => settled.has(n));
     if (done) {
       // The address is already settled in this merge: a second line for it
@@ -240,6 +277,7 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
       firstSeen: at,
       lastSeen: at,
     });
+    if (reportedKey(h.hostname) !== '') rec.reported = text(h.hostname).trim();
     const services = knownServices(h.services);
     if (services !== null) rec.services = services;
     setOnline(rec, true, now);
@@ -252,6 +290,7 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
   if (subnet !== '') {
     for (const n of out) if (!settled.has(n) && testable(n) && inSubnet(n.ip, subnet)) setOnline(n, false, now);
   }
+  guess(out, summary);
   const adopted = new Set(summary.adopted);
   for (const [n, was] of wasOn) {
     if (adopted.has(n.id)) continue;

@@ -52,7 +52,26 @@ export const MANY_NEW = 3;
 // The notifications for one round's new devices (their records, whose notes
 // the merge wrote from what each said about itself): one each, or one for
 // the lot when a round finds many (the first round on an empty map finds all).
-export function newDeviceNotices(added) {
+// A new device that may be a known one back with a new private hardware
+// address (`guesses`: new card's id → the card it may be) is told as that,
+// never as a new device, and always on its own.
+export function newDeviceNotices(added, guesses = new Map()) {
+  const maybe = added.filter((n) => guesses.has(n.id));
+  const fresh = added.filter((n) => !guesses.has(n.id));
+  return [...maybe.map((n) => privateAddressNotice(n, guesses.get(n.id))), ...plainNotices(fresh)];
+}
+
+export const maybeTitle = (card) => `${text(card.name).trim() || 'A device'} may have a new private address`;
+
+function privateAddressNotice(n, card) {
+  return {
+    title: maybeTitle(card),
+    body: newDeviceBody(n),
+    about: { event: 'private-address', device: deviceFacts(n, makerOf(n)) },
+  };
+}
+
+function plainNotices(added) {
   if (added.length === 0) return [];
   if (added.length <= MANY_NEW) {
     return added.map((n) => ({

@@ -80,7 +80,8 @@ export async function round(now = () => new Date()) {
 // marks away the devices in the subnet that the scan did not find.
 export function applyRound(hosts, subnet, gateway, now) {
   const summary = applyScan(hosts, { gateway, subnet, now, round: true });
-  tell(summary, R.newDeviceNotices(records(summary.added)), now);
+  const guesses = new Map(summary.guessed.map((g) => [g.id, byId(g.of)]).filter(([, card]) => card));
+  tell(summary, R.newDeviceNotices(records(summary.added), guesses), now);
 }
 
 // The browser version cannot scan: its round checks the devices on the map.
