@@ -66,7 +66,8 @@ export function devMarkup(n, nodes, { app = isApp(), https = brSet().https } = {
       `<input id="f-${key}" data-k="${key}" type="${type}" autocomplete="off" spellcheck="false">` +
       (type === 'password' ? iconBtn(`data-eye="${key}"`, 'eye', 'Show/hide') : '') +
       iconBtn(`data-cp="${key}"`, 'copy', 'Copy') +
-      '</div>',
+      '</div>' +
+      (key === 'mac' ? `<div id="macNote" title="${esc(T.PRIVATE_TITLE)}"${privateMac(n) ? '' : ' hidden'}>${esc(T.PRIVATE)}</div>` : ''),
   ).join('');
   const via = T.viaOptions(n, nodes)
     .map((o) => `<option value="${esc(o.value)}">${esc(o.label)}</option>`)
@@ -82,7 +83,6 @@ export function devMarkup(n, nodes, { app = isApp(), https = brSet().https } = {
   return (
     `<h2>${svgi(n.type, 'dev')}<span>${esc(n.name)}</span></h2>` +
     rows +
-    `<div id="macNote" title="${esc(T.PRIVATE_TITLE)}"${privateMac(n) ? '' : ' hidden'}>${esc(T.PRIVATE)}</div>` +
     `<div class="row"><label for="fVia">Connected via</label><select id="fVia"${router ? ' disabled' : ''}>${via}</select></div>` +
     '<div class="row"><label for="fOn">Online</label><select id="fOn"><option value="yes">Yes</option><option value="no">No</option></select></div>' +
     `<label class="chk line"><input type="checkbox" id="fWatch"${n.watchOff === true ? ' checked' : ''}>${T.WATCH_OFF}</label>` +
@@ -92,10 +92,10 @@ export function devMarkup(n, nodes, { app = isApp(), https = brSet().https } = {
     '<div class="row"><label for="f-notes">Comments</label><textarea id="f-notes" data-k="notes" autocomplete="off" spellcheck="false"></textarea>' +
     iconBtn('data-cp="notes"', 'copy', 'Copy') +
     '</div>' +
-    (offers ? `<div id="svcLine">${esc(offers)}</div>` : '') +
     (guess ? `<div id="sameGuess"><button type="button" id="dSameGuess">${esc(T.sameAs(guess.name))}</button></div>` : '') +
     `<div class="row"><label for="fSame">${T.SAME_LABEL}</label><select id="fSame"><option value="">${T.SAME_NONE}</option>${same}</select>` +
     '<button type="button" id="dSame" disabled>Join</button></div>' +
+    (offers ? `<div id="svcLine">${esc(offers)}</div>` : '') +
     '<div id="pingRes" class="pingres" hidden></div>' +
     '<div class="btns"><button type="button" id="dDel" class="danger l">Delete</button>' +
     BUTTONS.map(
