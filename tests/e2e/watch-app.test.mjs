@@ -4,61 +4,19 @@
 // one notification, and rounds that find only known devices give none.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdirSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { ROOT, BUILD } from './browser.mjs';
+import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { programOnNetwork, until } from './netns-app.mjs';
+import { until } from './netns-app.mjs';
+import { programWithNotices } from './notices-kit.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
-const STAND_IN = path.join(BUILD, 'zemvo-notice-stand-in');
 const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-let record;
-const children = [];
-
-// A line-reading child: resolves with the first line it prints.
-function startChild(cmd, args, env) {
-  const p = spawn(cmd, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
-  children.push(p);
-  return new Promise((resolve, reject) => {
-    let out = '';
-    let err = '';
-    p.stderr.on('data', (d) => (err += d));
-    p.stdout.on('data', (d) => {
-      out += d;
-      const nl = out.indexOf('\n');
-      if (nl >= 0) resolve(out.slice(0, nl));
-    });
-    p.on('exit', (code) => reject(new Error(`${cmd} exited (${code}): ${err}`)));
-  });
-}
-
-const app = programOnNetwork('wa', {
-  skip: existsSync(STAND_IN) ? false : `${STAND_IN} is not built`,
-  prepare: async (home, env) => {
-    record = path.join(home, 'notices.jsonl');
-    // The bus's socket is a file, which the scanning host's namespace sees too.
-    const bus = await startChild('dbus-daemon', ['--nofork', '--print-address=1', `--config-file=${path.join(ROOT, 'tests', 'notices', 'bus.conf')}`], process.env);
-    const busEnv = { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.trim() };
-    assert.equal(await startChild(STAND_IN, [record], busEnv), 'ready');
-    return { ...env, DBUS_SESSION_BUS_ADDRESS: busEnv.DBUS_SESSION_BUS_ADDRESS };
-  },
-  cleanup: () => {
-    for (const p of children) if (p.exitCode === null) p.kill('SIGTERM');
-  },
-});
-
-
-const notices = () =>
-  existsSync(record)
-    ? readFileSync(record, 'utf8')
-        .split('\n')
-        .filter(Boolean)
-        .map((l) => JSON.parse(l))
-    : [];
+const app = programWithNotices('wa');
+const notices = () => app.notices();
 
 // When the stored map says the router was last seen: every round notes it.
 const ROUTER_SEEN = 'const d = JSON.parse(localStorage.getItem("zemvo")); return d.nodes.find((n) => n.ip === "192.0.2.1")?.lastSeen ?? false';
