@@ -17,6 +17,12 @@
 # fping -r 0 at the end, whose time it should stay within 1.25 times.
 # ZEMVO_BENCH_PROBES_ONLY=1 times only the yardsticks (no scan rounds, no
 # real program).
+#
+# The wide network (tests/netns/up-wide: a /22 with 39 devices over its four
+# /24s) follows: `scan_network` there against `nmap -sn -n` over the same /22
+# (within 1.25 times, the aim) and against `scan_network` on the /24 home
+# network (within 4 times), in alternating rounds. ZEMVO_BENCH_WIDE_ONLY=1
+# runs only that part; ZEMVO_BENCH_WIDE=0 leaves it out.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
@@ -31,6 +37,35 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 paths=${ZEMVO_BENCH_PATHS:-datagram raw console}
+source "$top/tests/netns/wide.sh"
+
+# ---- the wide network: the /22 scan against nmap and against the /24 scan
+wide_bench() {
+  local wid=wide$$ whost t s w n i
+  "$top/tests/netns/up-wide" "$wid"
+  whost=zemvo-$wid-host
+  local scans22=() nmaps=() scans24=()
+  for ((i = 1; i <= rounds; i++)); do
+    ip netns exec "$host" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
+    ip -n "$whost" neigh flush dev eth0
+    t=$(now); ip netns exec "$whost" "$build/zemvo-invoke" scan_network >/dev/null; w=$(awk -v a="$t" -v b="$(now)" 'BEGIN {print b - a}')
+    ip -n "$whost" neigh flush dev eth0
+    t=$(now); ip netns exec "$whost" nmap -sn -n -oG - "$WIDE_NET.4.0/$WIDE_PREFIX" >/dev/null; n=$(awk -v a="$t" -v b="$(now)" 'BEGIN {print b - a}')
+    s=$(timed scan)
+    scans22+=("$w") nmaps+=("$n") scans24+=("$s")
+    printf 'wide round %d: scan_network /22 %.3f s, nmap -sn -n /22 %.3f s, scan_network /24 %.3f s\n' "$i" "$w" "$n" "$s"
+  done
+  "$top/tests/netns/down" "$wid"
+  local m22 mn m24
+  m22=$(printf '%s\n' "${scans22[@]}" | median)
+  mn=$(printf '%s\n' "${nmaps[@]}" | median)
+  m24=$(printf '%s\n' "${scans24[@]}" | median)
+  awk -v a="$m22" -v n="$mn" -v b="$m24" 'BEGIN {
+    printf "medians: scan_network /22 %.3f s, nmap -sn -n /22 %.3f s, scan_network /24 %.3f s\n", a, n, b
+    printf "  /22 scan against nmap: %.2f x (aim 1.25 x: %s)\n", a / n, (a <= 1.25 * n) ? "within" : "OVER"
+    printf "  /22 scan against the /24 scan: %.2f x (aim 4 x: %s)\n", a / b, (a <= 4 * b) ? "within" : "OVER"
+  }'
+}
 before=${ZEMVO_BENCH_BEFORE:-}
 
 "$top/tests/netns/up" "$id" "$build/zemvo-slow-echo"
@@ -38,7 +73,7 @@ trap '"$top/tests/netns/down" "$id"' EXIT
 host=zemvo-$id-host
 probes_only=${ZEMVO_BENCH_PROBES_ONLY:-}
 source "$top/bench/trace-app.sh"
-[[ -n $probes_only ]] || trace_begin "$build" "$id"
+[[ -n $probes_only || ${ZEMVO_BENCH_WIDE_ONLY:-} == 1 ]] || trace_begin "$build" "$id"
 
 now() { date +%s.%N; }
 timed() {
@@ -120,6 +155,11 @@ report_yardsticks() {
   done
 }
 
+if [[ ${ZEMVO_BENCH_WIDE_ONLY:-} == 1 ]]; then
+  wide_bench
+  exit 0
+fi
+
 scans=() sweeps=() traces=()
 for ((i = 1; i <= rounds; i++)); do
   if [[ -n $probes_only ]]; then
@@ -148,3 +188,4 @@ printf '%s\n' "${traces[@]}" | median | awk '{printf "median Auto trace (press t
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 report_yardsticks
 report_check_all
+[[ ${ZEMVO_BENCH_WIDE:-1} == 0 ]] || wide_bench

@@ -16,9 +16,12 @@ const NETNS = path.join(ROOT, 'tests', 'netns');
 
 // Brings the network up; answers a reason to skip when namespaces cannot be made here.
 // `more`: with the speaker, camera and access point of ZEMVO_NETNS_MORE.
-export function netnsUp(id, slowEcho, { more = false } = {}) {
+// `variant`: '' (the home network), 'tunnel' (the same with a tun default
+// route and a bridge on the scanning host) or 'wide' (the /22 network).
+export function netnsUp(id, slowEcho, { more = false, variant = '' } = {}) {
   const env = { ...process.env, ZEMVO_NETNS_MORE: more ? '1' : '' };
-  const r = spawnSync(path.join(NETNS, 'up'), [id, slowEcho], { encoding: 'utf8', env });
+  const [script, args] = variant === 'wide' ? ['up-wide', [id]] : ['up', variant ? [id, slowEcho, variant] : [id, slowEcho]];
+  const r = spawnSync(path.join(NETNS, script), args, { encoding: 'utf8', env });
   if (r.status === 77) return `network namespaces cannot be created here: ${r.stderr.trim()}`;
   if (r.status !== 0) throw new Error(`tests/netns/up failed (${r.status}): ${r.stderr}`);
   return null;
@@ -177,13 +180,13 @@ export const STORED_NOW = 'window.dispatchEvent(new Event("pagehide")); return l
 // env)` may make folders or start helpers there and gives the program's
 // environment; `cleanup` runs once the program has stopped. The handle's
 // `skip` is why the tests cannot run here (false when they can).
-export function programOnNetwork(tag, { more = false, skip = false, prepare = (home, env) => env, cleanup } = {}) {
+export function programOnNetwork(tag, { more = false, variant = '', skip = false, prepare = (home, env) => env, cleanup } = {}) {
   const id = `${tag}${process.pid}`;
   const app = { skip: appMissing() || skip, driver: null, home: null, ns: (role) => `zemvo-${id}-${role}` };
   let up = false;
   before(async () => {
     if (app.skip) return;
-    const why = netnsUp(id, SLOW_ECHO, { more });
+    const why = netnsUp(id, SLOW_ECHO, { more, variant });
     if (why) {
       app.skip = why;
       return;

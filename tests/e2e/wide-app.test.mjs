@@ -1,0 +1,56 @@
+// The real program on the /22 fake network (tests/netns/up-wide): Auto trace
+// covers the whole block, the block's inner .0 and .255 are devices on the
+// map, and Settings lists the adapters with the automatic choice named.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { BUILD } from './browser.mjs';
+import { newSession } from './webdriver.mjs';
+import { programOnNetwork, until } from './netns-app.mjs';
+
+const BINARY = path.join(BUILD, 'zemvo-automation');
+const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const app = programOnNetwork('wd', { variant: 'wide' });
+
+test('Auto trace on a /22 home network: every device of its four /24s, edges inside the block included', async (t) => {
+  if (app.skip) return t.skip(app.skip);
+  const s = await newSession(app.driver, BINARY);
+  try {
+    await s.exec('document.getElementById("bScan").click()');
+    const found = await until(s, 'const t = document.getElementById("toast").textContent; return t.startsWith("Scanned ") && t', 'the scan');
+    assert.equal(found, 'Scanned 198.18.4.0/22: 40 devices found');
+    const cards = await s.exec('return [...document.querySelectorAll("#nodes .node")].map((n) => [n.querySelector(".ip").textContent, n.querySelector(".badge").classList.contains("on")])');
+    const ips = cards.map(([ip]) => ip);
+    assert.equal(cards.length, 40);
+    for (const ip of ['198.18.4.1', '198.18.4.255', '198.18.5.0', '198.18.5.23', '198.18.6.0', '198.18.6.255', '198.18.7.253']) {
+      assert.ok(ips.includes(ip), ip);
+    }
+    assert.ok(cards.every(([, on]) => on), 'every device online');
+    assert.ok(!ips.includes('198.18.4.0') && !ips.includes('198.18.7.255'), 'the block’s own edges are no devices');
+
+    mkdirSync(SHOTS, { recursive: true });
+    const shoot = async (name) => {
+      await s.exec('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))');
+      await sleep(1500);
+      const file = path.join(SHOTS, `${name}.png`);
+      writeFileSync(file, Buffer.from(await s.screenshot(), 'base64'));
+      t.diagnostic(`screenshot: ${file}`);
+    };
+    await shoot('wide-network');
+
+    await s.exec('document.getElementById("bSet").click()');
+    const options = await until(s, 'const o = [...document.querySelectorAll("#setNet option")].map((o) => o.textContent); return o.length > 1 && o', 'the adapters');
+    assert.deepEqual(options, [
+      'Automatic: eth0 198.18.5.23/22 (virtual)',
+      'eth0 198.18.5.23/22 (virtual)',
+      'wide0 10.99.0.1/16 (virtual)',
+    ]);
+    await s.exec('document.getElementById("setNetPart").scrollIntoView()');
+    await shoot('wide-network-settings');
+  } finally {
+    await s.close();
+  }
+});
