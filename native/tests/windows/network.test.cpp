@@ -1,6 +1,7 @@
 #include "platform/network.hpp"
 
 #include "discovery/host_name.hpp"
+#include "platform/windows/neighbour_asks.hpp"
 #include "platform/windows/wide.hpp"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,12 @@
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace zemvo::platform {
 namespace {
@@ -32,6 +38,53 @@ std::set<std::string> adapter_addresses() {
         }
     }
     return out;
+}
+
+// Our own ARP requests block for the system's retries; here a stand-in
+// blocks until it is let go. Many checks asking about one row at once, as the
+// sweep of every call does for a row nothing confirmed, start one request.
+TEST(WindowsNeighbourRequest, CallsAboutOneAddressMeanwhileShareOneRequestAndTheThreadsAreBounded) {
+    using namespace std::chrono_literals;
+    std::atomic<int> started{0};
+    std::atomic<bool> let_go{false};
+    auto blocked = [&] {
+        ++started;
+        while (!let_go) std::this_thread::sleep_for(5ms);
+        return true;
+    };
+    auto all_finished = [](const std::vector<std::shared_ptr<const windows::NeighbourAnswer>>& answers) {
+        for (int i = 0; i < 1000; ++i) {
+            bool done = true;
+            for (const auto& a : answers) done = done && a && a->finished;
+            if (done) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    };
+    std::vector<std::shared_ptr<const windows::NeighbourAnswer>> answers;
+    for (int call = 0; call < 50; ++call) answers.push_back(windows::ask_once("192.0.2.88", blocked));
+    answers.push_back(windows::ask_once("192.0.2.89", blocked));
+    for (int i = 0; i < 200 && started < 2; ++i) std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(started.load(), 2);
+    // Past the bound, a new address is not asked at all.
+    std::vector<std::shared_ptr<const windows::NeighbourAnswer>> more;
+    static_assert(windows::most_asking == 2 + 254);
+    for (int octet = 1; octet <= 254; ++octet) {
+        more.push_back(windows::ask_once("198.51.100." + std::to_string(octet), blocked));
+    }
+    for (const auto& a : more) EXPECT_NE(a, nullptr);
+    EXPECT_EQ(windows::ask_once("203.0.113.1", blocked), nullptr);
+    let_go = true;
+    ASSERT_TRUE(all_finished(answers));
+    ASSERT_TRUE(all_finished(more));
+    for (const auto& a : answers) EXPECT_TRUE(a->answered);
+    // Once answered, the next call asks afresh.
+    std::this_thread::sleep_for(50ms);
+    const auto again = windows::ask_once("192.0.2.88", [&] { ++started; return false; });
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(all_finished({again}));
+    EXPECT_FALSE(again->answered);
 }
 
 TEST(WindowsOwnAddress, IsTheSourceAddressOfTheRouteThere) {

@@ -1,24 +1,23 @@
 // An ARP request of our own: ResolveIpNetEntry2 flushes what the table held
 // for the address and asks again, so its answer is the device's, now. It
 // blocks for as long as the system's ARP retries last (seconds for an absent
-// device), so it runs on a thread of its own and the caller waits no longer
+// device), so it runs on a thread of its own, shared by every call about the
+// same address meanwhile (neighbour_asks.hpp), and the caller waits no longer
 // than its `wait`; a late answer is dropped. The thread touches nothing of
 // asio's: it may outlive the scan and its io_context (a short-lived process
-// exits while it still waits on the system), so it answers through a flag
+// exits while it still waits on the system), so it answers through flags
 // that it owns a share of, looked at on a short tick (as echo replies are:
 // Wine's registered waits assert under many at once).
 #include "platform/network.hpp"
 #include "platform/neighbour_request.hpp"
 
+#include "platform/windows/neighbour_asks.hpp"
 #include "platform/windows/network_rows.hpp"
 
 #include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 
-#include <atomic>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 namespace zemvo::platform {
 namespace {
@@ -26,12 +25,6 @@ namespace {
 using Resolve = DWORD(WINAPI*)(PMIB_IPNET_ROW2, const SOCKADDR_INET*);
 
 constexpr std::chrono::milliseconds answer_poll{10};
-
-// What the asking thread and the waiting side share.
-struct Request {
-    std::atomic<bool> finished{false};
-    std::atomic<bool> answered{false};
-};
 
 // Looked up, not linked: a system (or Wine) without it still starts, and
 // simply cannot ask.
@@ -61,15 +54,10 @@ asio::awaitable<std::optional<bool>> ask_neighbour(asio::any_io_executor ex, std
     const Resolve resolve = resolve_call();
     auto row = request_row(address);
     if (!resolve || !row) co_return std::nullopt;
-    auto request = std::make_shared<Request>();
-    try {
-        std::thread([resolve, row = *row, request]() mutable {
-            request->answered = resolve(&row, nullptr) == NO_ERROR && windows::neighbour_entry(row).has_value();
-            request->finished = true;
-        }).detach();
-    } catch (const std::system_error&) {
-        co_return std::nullopt;
-    }
+    const auto request = windows::ask_once(address, [resolve, row = *row]() mutable {
+        return resolve(&row, nullptr) == NO_ERROR && windows::neighbour_entry(row).has_value();
+    });
+    if (!request) co_return std::nullopt;
     const auto until = std::chrono::steady_clock::now() + wait;
     asio::steady_timer tick(ex);
     while (!request->finished && std::chrono::steady_clock::now() < until) {
