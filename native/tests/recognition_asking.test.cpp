@@ -5,6 +5,7 @@
 // home network only.
 #include "discovery/fan_out.hpp"
 #include "discovery/recognition/asking.hpp"
+#include "discovery/recognition/description_queue.hpp"
 #include "discovery/recognition/dns_message.hpp"
 
 #include "support/run_task.hpp"
@@ -636,6 +637,55 @@ TEST(Asking, SsdpForgedAnswersUseUpNothingTheTrueAnswerNeedsAndTheSearchStaysBou
         std::cout << "[ figures  ] " << c.what << ": " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
                   << " ms\n";
     }
+}
+
+TEST(DescriptionQueue, CountsWhatRunsQueuesTheRestAndDropsWhatWaitedTooLong) {
+    using Fetch = DescriptionQueue::Fetch;
+    const auto t0 = steady_clock::now();
+    auto fetch = [&](const std::string& sender, const std::string& path, std::chrono::milliseconds window = 1000ms) {
+        return Fetch{sender, "http://" + sender + ":80" + path, {sender, 80, path}, t0 + window};
+    };
+    auto paths = [](const std::vector<Fetch>& started) {
+        std::vector<std::string> out;
+        for (const auto& f : started) out.push_back(f.sender + f.where.path);
+        return out;
+    };
+    using Paths = std::vector<std::string>;
+    DescriptionQueue q;
+    const std::string tv = "192.0.2.150", pc = "192.0.2.30";
+    // Three run at once per sender; the fourth and fifth wait, a repeat is passed over.
+    for (const char* p : {"/a", "/b", "/c"}) EXPECT_EQ(paths(q.offer(fetch(tv, p), t0)), Paths{tv + p});
+    EXPECT_EQ(paths(q.offer(fetch(tv, "/d", 100ms), t0)), Paths{});
+    EXPECT_EQ(paths(q.offer(fetch(tv, "/e"), t0)), Paths{});
+    EXPECT_EQ(paths(q.offer(fetch(tv, "/a"), t0)), Paths{});
+    EXPECT_EQ(paths(q.offer(fetch(tv, "/e"), t0)), Paths{});
+    // Another sender has room of its own.
+    EXPECT_EQ(paths(q.offer(fetch(pc, "/x"), t0)), Paths{pc + "/x"});
+    // A failed fetch makes room; /d's window has passed, so /e starts.
+    EXPECT_EQ(paths(q.finished(fetch(tv, "/a"), std::nullopt, t0 + 200ms)), Paths{tv + "/e"});
+    EXPECT_FALSE(q.idle());
+    // A location that failed may be offered again: it waits its turn.
+    EXPECT_EQ(paths(q.offer(fetch(tv, "/a"), t0 + 200ms)), Paths{});
+    // A description read ends the sender: what waits is dropped, new answers are passed over.
+    DeviceDescription d;
+    d.friendly_name = "TV";
+    EXPECT_EQ(paths(q.finished(fetch(tv, "/b"), d, t0 + 300ms)), Paths{});
+    EXPECT_EQ(paths(q.offer(fetch(tv, "/f"), t0 + 300ms)), Paths{});
+    for (const char* p : {"/c", "/e"}) EXPECT_EQ(paths(q.finished(fetch(tv, p), std::nullopt, t0 + 400ms)), Paths{});
+    EXPECT_EQ(paths(q.finished(fetch(pc, "/x"), std::nullopt, t0 + 400ms)), Paths{});
+    EXPECT_TRUE(q.idle());
+    const auto found = q.take_found();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.at(tv).friendly_name, "TV");
+    // An answer whose window has already passed is not taken at all.
+    EXPECT_EQ(paths(q.offer(fetch(pc, "/y", 100ms), t0 + 200ms)), Paths{});
+    // No more wait than the bounds: per sender, then in all.
+    DescriptionQueue full;
+    for (int i = 0; i < 3 + 16 + 5; ++i) full.offer(fetch(pc, "/" + std::to_string(i)), t0);
+    std::size_t started = 0;
+    for (int i = 0; i < 3 + 16 + 5; ++i) started += full.finished(fetch(pc, "/" + std::to_string(i)), std::nullopt, t0).size();
+    EXPECT_EQ(started, DescriptionQueue::waiting_per_sender);
+    EXPECT_TRUE(full.idle());
 }
 
 }  // namespace

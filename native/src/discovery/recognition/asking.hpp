@@ -98,9 +98,10 @@ asio::awaitable<std::optional<WebPage>> fetch_web_page(std::string address, std:
 
 // One SSDP search sent to `target` (the group, through `local_ip`'s
 // interface); every answer from an address that `area` holds, whose
-// LOCATION is that same address, has its description fetched (the first
-// three locations of each address), each fetch cut `fetch_window` after its
-// answer. Answers are taken for ssdp_wait + ssdp_travel after the search,
+// LOCATION is that same address, has its description fetched (a few of each
+// address at once, the rest in turn, as description_queue.hpp keeps them),
+// each fetch, waiting or running, cut `fetch_window` after its answer.
+// Answers are taken for ssdp_wait + ssdp_travel after the search,
 // and beyond that for as long as `listening` holds (the rest of the scan is
 // still at work); never past `deadline`. Keyed by address; an address's first
 // description read wins.
