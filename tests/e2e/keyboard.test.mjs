@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { launch } from './browser.mjs';
 import { open, saved, rec } from './editor-kit.mjs';
 import { tabTo, spoken } from './access-kit.mjs';
+import { bigMap } from '../../bench/big-map.mjs';
 
 let browser;
 before(async () => {
@@ -132,6 +133,88 @@ test('the everyday path with the keyboard alone', async () => {
   await page.keyboard.press('Control+z');
   doc = await saved(page);
   assert.deepEqual(doc.nodes.map((n) => n.on), [true, false, true, true], 'the phone is back as the scan left it');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the everyday path with the keyboard alone, on a map of 1,022 devices at fit zoom', async () => {
+  const { context, page, errors } = await open(browser, {
+    map: bigMap(1022).nodes,
+    bridge: {
+      scan_network: { ok: SCAN },
+      ping_hosts: { ok: [['192.168.0.1', true], ['10.77.0.20', true]] },
+      check_update: { ok: {} },
+      send_ping: { ok: false },
+    },
+  });
+  // Too many to show at 100%: the page fits them, in the far form.
+  const view = () =>
+    page.evaluate(() => ({ zoom: document.getElementById('zPct').textContent, far: document.getElementById('canvas').classList.contains('far') }));
+  const fit = await view();
+  await page.keyboard.press('f');
+  assert.deepEqual(await view(), fit, 'already at fit');
+  assert.deepEqual(fit, { zoom: '20%', far: true });
+  await tabTo(page, '#nodes .node');
+  assert.equal((await spoken(page)).name, 'router 1, 192.168.0.1, online');
+  // The focus shows at this zoom: a ring of at least 2 px on the screen.
+  assert.ok(await page.evaluate(() => parseFloat(getComputedStyle(document.activeElement).outlineWidth) * 0.2 >= 2));
+  // Arrows, Home and End go from card to card.
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await focusedId(page), 'n2abc');
+  await page.keyboard.press('ArrowDown');
+  assert.equal((await spoken(page)).name, 'iot 38, 192.168.0.38, offline');
+  await page.keyboard.press('End');
+  assert.equal((await spoken(page)).name, 'pi 1022, 192.168.3.254, offline');
+  await page.keyboard.press('Home');
+  assert.equal(await focusedId(page), 'n1abc');
+
+  // A PC from the palette lands with the focus.
+  await toKind(page, 'pc');
+  await page.keyboard.press('Enter');
+  const pc = await focusedId(page);
+  assert.ok(pc, 'the new card has the focus');
+  assert.equal(await page.locator('#nodes .node').count(), 1023);
+  assert.equal((await spoken(page)).name, 'PC, no address, offline');
+  // Linked through the card to its left: L, the arrow, Enter.
+  await page.keyboard.press('l');
+  await page.keyboard.press('ArrowLeft');
+  const through = await page.evaluate(() => [document.activeElement.dataset.id, document.activeElement.getAttribute('aria-label').split(',')[0]]);
+  assert.notEqual(through[0], pc);
+  await page.keyboard.press('Enter');
+  assert.equal(await focusedId(page), pc, 'the focus goes back to the linked card');
+  assert.match((await spoken(page)).desc, new RegExp(`^connected to ${through[1]} by (cable|Wi-Fi)$`));
+  // Through the router is a cable straight to it, stored as no parent.
+  assert.equal((await saved(page)).nodes.at(-1).parent, through[0] === 'n1abc' ? null : through[0]);
+
+  // Its dialog, its address typed, Escape: back on its card.
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#mDev:not([hidden])');
+  await tabTo(page, '#f-ip', { back: true });
+  await page.keyboard.type('10.77.0.20');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#mDev[hidden]', { state: 'attached' });
+  assert.equal(await focusedId(page), pc);
+  await page.waitForFunction(() => document.activeElement.getAttribute('aria-label') === 'PC, 10.77.0.20, online');
+
+  // Auto trace and Check all, from the header.
+  await tabTo(page, '#bScan', { back: true });
+  await page.keyboard.press('Enter');
+  await waitToast(page, 'Scanned 10.77.0.0/24: 3 devices found');
+  await page.waitForFunction(() => document.activeElement?.id === 'bScan');
+  const traced = (await saved(page)).nodes.length;
+  assert.ok(traced >= 1023, String(traced));
+  await tabTo(page, '#bCheck');
+  await page.keyboard.press('Enter');
+  await waitToast(page, 'Check complete');
+  let doc = await saved(page);
+  assert.deepEqual([doc.nodes[0].on, doc.nodes[1].on, doc.nodes.find((n) => n.id === pc).on], [true, false, true]);
+  await page.keyboard.press('Control+z');
+  doc = await saved(page);
+  assert.equal(doc.nodes[1].on, false, 'switch 2 was offline before the check too');
+  assert.equal(doc.nodes[2].on, true, 'Undo brings back what the check changed');
+  // Still one Tab stop on the map, and every card named.
+  assert.equal(await page.locator('#nodes .node[tabindex="0"]').count(), 1);
+  assert.equal(await page.locator('#nodes .node:not([aria-label])').count(), 0);
   assert.deepEqual(errors, []);
   await context.close();
 });

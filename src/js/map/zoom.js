@@ -4,6 +4,7 @@ import { S } from './doc.js';
 import { sget, sset } from '../base/storage.js';
 import { drawLinks, viewMoved } from './links.js';
 import { isFar } from './far.js';
+import { watchFarIcons } from './far-icons.js';
 import { pageCardSize } from './card-size.js';
 import { ZOOM, FIT, cardsBox, atOwnPlace, fitScale } from './geometry.js';
 
@@ -117,6 +118,7 @@ const isEmptyMap = (t) => t.id === 'canvas' || t.id === 'sizer' || t.id === 'wra
 
 export function bindZoom() {
   const wrap = $('wrap');
+  watchFarIcons();
   $('zOut').addEventListener('click', zoomOut);
   $('zIn').addEventListener('click', zoomIn);
   $('zPct').addEventListener('click', zoomReset);
