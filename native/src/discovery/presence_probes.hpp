@@ -64,7 +64,7 @@ asio::awaitable<std::shared_ptr<const PresenceContext>> presence_context(std::ve
 // echo's head start, both ending within probe_wait. Answers the presence
 // rule on that evidence: false, without sending anything, for an address
 // that names no device. Throws ProbeNotRun when the echo could not run and
-// TCP did not answer.
+// TCP gave no answer that counts (none, or a refusal beyond the local block).
 asio::awaitable<bool> probe_presence(std::shared_ptr<const PresenceContext> context, std::string address);
 
 // After the sweep: every pair not yet answered is weighed again with its
