@@ -3,12 +3,15 @@
 // none does, the call must still answer, with the text the page shows before
 // it falls back to its own message. Clicks cannot be made here.
 #include "platform/notifier.hpp"
+#include "platform/windows/balloon_icons.hpp"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <shellapi.h>
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,32 @@ TEST(WindowsNotifier, ABalloonIsShownOrRefusedInWordsAndLongTextIsCutNotRefused)
         EXPECT_TRUE(second.has_value()) << second.error();
     }
     on_notification_clicked({});
+}
+
+TEST(WindowsNotifier, EachBalloonsIconGoesWithItsOwnBalloonOnly) {
+    using Up = std::deque<unsigned>;
+    windows::BalloonIcons icons(3);
+    const unsigned a = icons.next_id(), b = icons.next_id();
+    EXPECT_EQ(icons.shown(a), std::nullopt);
+    EXPECT_EQ(icons.shown(b), std::nullopt);
+    EXPECT_NE(a, b);
+    // The earlier balloon times out: the later stays.
+    EXPECT_TRUE(icons.gone(a));
+    EXPECT_EQ(icons.up(), Up{b});
+    // Its second word (a hide after the time-out), or a stranger's id, deletes nothing.
+    EXPECT_FALSE(icons.gone(a));
+    EXPECT_FALSE(icons.gone(0xFFFF));
+    // Past the bound the oldest goes.
+    const unsigned c = icons.next_id(), d = icons.next_id(), e = icons.next_id();
+    EXPECT_EQ(icons.shown(c), std::nullopt);
+    EXPECT_EQ(icons.shown(d), std::nullopt);
+    EXPECT_EQ(icons.shown(e), std::optional<unsigned>(b));
+    EXPECT_EQ(icons.up(), (Up{c, d, e}));
+    // Ids stay within the word the shell gives back, and never 0.
+    for (int i = 0; i < 0xFFFF * 2; ++i) {
+        const unsigned id = icons.next_id();
+        ASSERT_TRUE(id >= 1 && id <= 0xFFFF) << id;
+    }
 }
 
 // The notification area tells the notifier's window what became of each

@@ -8,14 +8,13 @@
 #include "platform/notifier.hpp"
 
 #include "platform/system_error.hpp"
+#include "platform/windows/balloon_icons.hpp"
 #include "platform/windows/wide.hpp"
 
 #include <windows.h>
 #include <shellapi.h>
 
-#include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <cwchar>
 #include <iterator>
 #include <mutex>
@@ -25,8 +24,6 @@ namespace zemvo::platform {
 namespace {
 
 constexpr UINT kIconMessage = WM_APP + 1;
-// More balloons than this at once are not waited on: the oldest icon goes.
-// A shell that never says that a balloon went leaves no more icons than this.
 constexpr std::size_t kMostIcons = 8;
 constexpr const wchar_t* kClassName = L"ZemvoNotifier";
 
@@ -36,8 +33,7 @@ struct Area {
     bool started = false;
     HWND window = nullptr;
     DWORD start_error = 0;
-    UINT last_id = 0;
-    std::deque<UINT> icons;  // ids of the icons whose balloons are up, oldest first
+    windows::BalloonIcons icons{kMostIcons};
     std::function<void()> clicked;
 };
 
@@ -54,13 +50,15 @@ NOTIFYICONDATAW icon_data(HWND window, UINT id) {
     return d;
 }
 
-// False when `id` was not (or no longer) one of ours.
-bool remove_icon(Area& a, UINT id) {
-    const auto it = std::find(a.icons.begin(), a.icons.end(), id);
-    if (it == a.icons.end()) return false;
-    a.icons.erase(it);
+void delete_icon(Area& a, UINT id) {
     NOTIFYICONDATAW d = icon_data(a.window, id);
     Shell_NotifyIconW(NIM_DELETE, &d);
+}
+
+// False when `id` was not (or no longer) one of ours.
+bool remove_icon(Area& a, UINT id) {
+    if (!a.icons.gone(id)) return false;
+    delete_icon(a, id);
     return true;
 }
 
@@ -139,9 +137,7 @@ std::expected<void, std::string> show_notification(const std::string& title, con
     }
     if (!a.window) return refused(a.start_error);
 
-    // Ids run 1 to 0xFFFF: the event gives only the low word back.
-    a.last_id = a.last_id % 0xFFFF + 1;
-    const UINT id = a.last_id;
+    const UINT id = a.icons.next_id();
     NOTIFYICONDATAW d = icon_data(a.window, id);
     d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
     d.uCallbackMessage = kIconMessage;
@@ -152,11 +148,10 @@ std::expected<void, std::string> show_notification(const std::string& title, con
     copy_cut(d.szInfo, std::size(d.szInfo), body);
     d.dwInfoFlags = NIIF_INFO | NIIF_RESPECT_QUIET_TIME;
     if (!Shell_NotifyIconW(NIM_ADD, &d)) return refused(GetLastError());
-    a.icons.push_back(id);
     NOTIFYICONDATAW v = icon_data(a.window, id);
     v.uVersion = NOTIFYICON_VERSION_4;
     Shell_NotifyIconW(NIM_SETVERSION, &v);
-    if (a.icons.size() > kMostIcons) remove_icon(a, a.icons.front());
+    if (const auto oldest = a.icons.shown(id)) delete_icon(a, *oldest);
     return {};
 }
 
