@@ -54,13 +54,16 @@ serve() { # NAME CERT
 }
 serve trusted server
 serve stranger stranger
+# Plain http, as a server on the home network may speak to an alert.
+node "$here/native/tests/support/vendor_server.mjs" --plain --routes "$work/routes.json" --log "$work/plain.jsonl" \
+  <"$work/hold" >"$work/plain.port" &
 exec {hold}>"$work/hold"
 for _ in $(seq 100); do
-  [[ -s $work/trusted.port && -s $work/stranger.port ]] && break
+  [[ -s $work/trusted.port && -s $work/stranger.port && -s $work/plain.port ]] && break
   sleep 0.1
 done
-[[ -s $work/trusted.port && -s $work/stranger.port ]] || { echo "test-windows-https: the servers did not start" >&2; exit 1; }
-touch "$work/trusted.jsonl" "$work/stranger.jsonl"
+[[ -s $work/trusted.port && -s $work/stranger.port && -s $work/plain.port ]] || { echo "test-windows-https: the servers did not start" >&2; exit 1; }
+touch "$work/trusted.jsonl" "$work/stranger.jsonl" "$work/plain.jsonl"
 
 prefix=$win/wine-prefix-https
 [[ -d $prefix ]] || cp -a "$win/wine-prefix" "$prefix"
@@ -68,6 +71,7 @@ export ZEMVO_TEST_HTTPS="https://127.0.0.1:$(head -1 "$work/trusted.port")"
 export ZEMVO_TEST_HTTPS_STRANGER="https://127.0.0.1:$(head -1 "$work/stranger.port")"
 # Wine shows the host's root as drive Z:.
 export ZEMVO_TEST_HTTPS_LOG="Z:$work/trusted.jsonl" ZEMVO_TEST_HTTPS_STRANGER_LOG="Z:$work/stranger.jsonl"
+export ZEMVO_TEST_HTTP_PLAIN_PORT="$(head -1 "$work/plain.port")" ZEMVO_TEST_HTTP_PLAIN_LOG="Z:$work/plain.jsonl"
 
 # Only the test authority in the store, so nothing else can vouch for a certificate.
 unshare -m env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \

@@ -170,5 +170,34 @@ TEST(PostJson, ConnectionRefusedIsAFailure) {
     EXPECT_FALSE(post_json("https://127.0.0.1:9/", "{}", ca()));
 }
 
+TEST(PostMessage, PlainHttpGoesOnlyToTheCheckedAddressAndNamesItsServer) {
+    LocalHttpsServer plain(Json{{"/alert", {{"status", 200}}}}, LocalHttpsServer::Identity::plain);
+    const std::string port = plain.host().substr(plain.host().find(':') + 1);
+    // The name is never looked up here: the caller resolved and checked it,
+    // and the connection goes to the address it gave.
+    const auto sent = post_message({.url = "http://nas.home.example:" + port + "/alert",
+                                    .headers = {{"Title", "t"}},
+                                    .body = "b",
+                                    .connect_to = "127.0.0.1"});
+    ASSERT_TRUE(sent) << sent.error().detail;
+    EXPECT_EQ(*sent, 200);
+    const auto requests = plain.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(header(requests[0], "host"), "nas.home.example:" + port);
+    EXPECT_EQ(header(requests[0], "expect"), "<absent>");
+    // Without a checked address, plain http is not sent at all.
+    const auto refused = post_message({.url = plain.url("/alert"), .body = "b"});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().why, HttpMessageFailure::refused);
+    EXPECT_EQ(plain.requests().size(), 1u);
+}
+
+TEST(PostMessage, AnAnswerCutOffAtItsCapStillCountsAsTheStatus) {
+    LocalHttpsServer server(Json{{"/big", {{"status", 200}, {"fill", {4 * 1024 * 1024, "a"}}}}});
+    const auto sent = post_message({.url = server.url("/big"), .body = "b", .ca_bundle = ca()});
+    ASSERT_TRUE(sent) << sent.error().detail;
+    EXPECT_EQ(*sent, 200);
+}
+
 }  // namespace
 }  // namespace zemvo::platform

@@ -8,6 +8,7 @@ import * as D from '../../src/js/map/doc.js';
 import { hooks } from '../../src/js/base/hooks.js';
 import { setFresh } from '../../src/js/map/fresh.js';
 import { applyRound } from '../../src/js/network/watch.js';
+import { exportText } from '../../src/js/frame/files.js';
 
 let toasts;
 let calls;
@@ -62,6 +63,10 @@ test('the setting is stored as zemvo-alerts and removed when turned off', () => 
   setAlerts({ kind: 'webhook', url: ' https://hook.example/k ' });
   assert.equal(storage.getItem('zemvo-alerts'), '{"kind":"webhook","url":"https://hook.example/k"}');
   assert.deepEqual(alertsSetting(), { kind: 'webhook', url: 'https://hook.example/k' });
+  // Apart from the map: an exported map never holds the address.
+  D.S.nodes.push(D.mk('router', 0, 0, { name: 'Router' }));
+  assert.ok(!exportText().includes('hook.example'));
+  assert.ok(!storage.getItem('zemvo')?.includes('hook.example'));
   setAlerts(null);
   assert.equal(storage.getItem('zemvo-alerts'), null);
   assert.equal(alertsSetting(), null);

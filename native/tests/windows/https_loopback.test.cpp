@@ -165,5 +165,24 @@ TEST_F(WindowsHttpsOnLoopback, AMessageGivesUpAtItsOwnTimeOutAndRefusesAStranger
     EXPECT_EQ(plain.error().why, HttpMessageFailure::refused);
 }
 
+TEST_F(WindowsHttpsOnLoopback, PlainHttpGoesOnlyToTheCheckedAddressAndNamesItsServer) {
+    const char* port = std::getenv("ZEMVO_TEST_HTTP_PLAIN_PORT");
+    const auto plain = server("ZEMVO_TEST_HTTP_PLAIN_PORT", "ZEMVO_TEST_HTTP_PLAIN_LOG");
+    ASSERT_TRUE(port && plain) << "tools/test-windows-https.sh names the plain server too";
+    // The name in the address is one the caller resolved and checked; the
+    // connection goes to the address it was resolved to.
+    HttpMessage message = alert_to(std::string("http://nas.home.example:") + port + "/alert");
+    message.connect_to = "127.0.0.1";
+    const auto sent = post_message(message);
+    ASSERT_TRUE(sent) << sent.error().detail;
+    EXPECT_EQ(*sent, 200);
+    const auto seen = requests(*plain, "/alert");
+    ASSERT_EQ(seen.size(), 1u);
+    const auto& headers = seen[0]["headers"];
+    const auto host = std::find(headers.begin(), headers.end(), "Host");
+    ASSERT_NE(host, headers.end());
+    EXPECT_EQ(*(host + 1), std::string("nas.home.example:") + port);
+}
+
 }  // namespace
 }  // namespace zemvo::platform
