@@ -2,6 +2,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { joinCards } from '../../src/js/device/join.js';
 import { mergeScan } from '../../src/js/network/merge.js';
+import * as D from '../../src/js/map/doc.js';
+import { fakeStorage } from './fakes.mjs';
 
 const OLD = 'da:a1:19:00:11:22';
 const NEW = '5e:7f:00:aa:bb:cc';
@@ -99,4 +101,14 @@ test('after the join, either hardware address finds the one card', () => {
     const anna = r.nodes.find((n) => n.id === 'anna');
     assert.deepEqual([anna.ip, anna.mac, anna.on], [ip, mac, true], mac);
   }
+});
+
+test('a joined card the user deletes stays deleted under either hardware address', () => {
+  fakeStorage();
+  D.resetDoc();
+  D.S.nodes.push(...joinCards(map(), 'anna', 'new1', DAY));
+  assert.equal(D.removeNode('anna'), true);
+  assert.deepEqual(D.S.deleted, [NEW, OLD]);
+  const hosts = [OLD, NEW, '00:11:32:00:02:00'].map((mac, i) => ({ ip: `192.168.1.${60 + i}`, mac, online: true }));
+  assert.deepEqual(D.withoutDeleted(hosts, D.S.deleted).map((h) => h.mac), ['00:11:32:00:02:00']);
 });

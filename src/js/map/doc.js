@@ -6,7 +6,7 @@ import { sget, sset } from '../base/storage.js';
 import { kind } from './kinds.js';
 import { hooks } from '../base/hooks.js';
 import { toast } from '../base/toast.js';
-import { deviceKey, deletedEntry } from '../device/identity.js';
+import { deviceKey, deletedEntry, macsOf } from '../device/identity.js';
 
 export const SAVE_MS = 200;
 export const HIST_MAX = 60;
@@ -409,11 +409,13 @@ export function withoutDeleted(hosts, deleted = S.deleted) {
   return hosts.filter((h) => h == null || !gone.has(deviceKey(h)));
 }
 
+// A card that stands for several hardware addresses (two cards joined) is
+// remembered by each of them.
 function rememberDeleted(n, doc = S) {
-  const key = deviceKey(n);
-  if (key === '') return;
-  const list = Array.isArray(doc.deleted) ? doc.deleted.filter((k) => k !== key) : [];
-  list.push(key);
+  const keys = [...new Set([deviceKey(n), ...macsOf(n)])].filter((k) => k !== '');
+  if (keys.length === 0) return;
+  const list = Array.isArray(doc.deleted) ? doc.deleted.filter((k) => !keys.includes(k)) : [];
+  list.push(...keys);
   doc.deleted = list.slice(-DELETED_MAX);
 }
 
