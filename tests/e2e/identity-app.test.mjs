@@ -89,8 +89,11 @@ test('the real program follows a moved device by its hardware address and keeps 
     assert.deepEqual(pick(byId[phone]), [
       "Anna's phone", '', 'da:a1:19:00:11:22', false, 'anna', '', `Address 192.0.2.100 went to another device on ${today}`,
     ]);
+    // The newcomer has a private hardware address and the name the phone
+    // reported: a card of its own, marked as maybe the phone, and nothing merged.
     const stranger = doc.nodes.find((n) => n.ip === '192.0.2.100');
-    assert.deepEqual(pick(stranger), ['phone', '192.0.2.100', '02:aa:bb:cc:dd:01', true, '', '', '']);
+    assert.deepEqual(pick(stranger), ['phone', '192.0.2.100', '02:aa:bb:cc:dd:01', true, '', '', "May be Anna's phone with a new private address"]);
+    assert.equal(stranger.maybe, phone);
     assert.equal(doc.nodes.length, 16, 'one card more: the stranger; none for the address the NAS left');
     assert.equal(doc.nodes.filter((n) => n.ip === '192.0.2.200').length, 0);
     const fresh = await s.exec('return [...document.querySelectorAll("#nodes .node.fresh")].map((el) => el.dataset.id)');
