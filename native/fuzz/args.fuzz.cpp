@@ -15,6 +15,7 @@ constexpr std::array<ArgSpec, 3> mixed{{{"ip", ArgType::string}, {"https", ArgTy
                                         {"ips", ArgType::string_array}}};
 constexpr std::array<ArgSpec, 1> one_text{{{"json", ArgType::string}}};
 constexpr std::array<ArgSpec, 0> none{};
+constexpr std::array<ArgSpec, 1> maybe_text{{{"adapter", ArgType::optional_string}}};
 
 void read_for(const Json& args, std::span<const ArgSpec> specs) {
     const auto read = read_args(args, "fuzz_command", specs);
@@ -23,11 +24,19 @@ void read_for(const Json& args, std::span<const ArgSpec> specs) {
         return;
     }
     for (std::size_t i = 0; i < specs.size(); ++i) {
+        if (specs[i].type == ArgType::optional_string) {
+            // Left out or null reads as empty text; anything else was a string.
+            const bool absent = !args.is_object() || !args.contains(specs[i].key) || args.at(std::string(specs[i].key)).is_null();
+            fuzz::require(absent ? read->text(i).empty() : read->text(i) == args.at(std::string(specs[i].key)).get<std::string>(),
+                          "optional text read as given");
+            continue;
+        }
         const Json& given = args.at(std::string(specs[i].key));
         switch (specs[i].type) {
         case ArgType::string: fuzz::require(read->text(i) == given.get<std::string>(), "text read as given"); break;
         case ArgType::boolean: fuzz::require(read->flag(i) == given.get<bool>(), "flag read as given"); break;
         case ArgType::string_array: fuzz::require(read->texts(i).size() == given.size(), "every item read"); break;
+        case ArgType::optional_string: break;
         }
     }
 }
@@ -44,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     read_for(args, mixed);
     read_for(args, one_text);
     read_for(args, none);
+    read_for(args, maybe_text);
     // The error texts picture the offending value; they must stay printable JSON.
     (void)to_json_text(args);
     return 0;

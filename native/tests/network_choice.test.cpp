@@ -153,5 +153,20 @@ TEST_F(WideNetwork, AWiderNetworkIsScannedAsTheSlash22AroundThisComputer) {
     EXPECT_EQ(addresses(r), std::vector<std::string>{"10.99.0.1"});
 }
 
+// Each of the wide network's namespaces goes with it, however its devices are
+// named.
+TEST(WideNetworkTeardown, LeavesNoNamespaceBehind) {
+    test_net::FakeNetwork net;
+    net.bring_up("x" + std::to_string(::getpid()), "wide");
+    if (!net.skip_reason.empty()) GTEST_SKIP() << net.skip_reason;
+    ASSERT_EQ(net.failure, "");
+    const auto count = [&] {
+        return run_command("{ ip netns list | grep -c '^" + net.ns("") + "'; }").out;
+    };
+    EXPECT_EQ(count(), "41\n");  // the bridge, 39 devices and the scanning host
+    net.take_down();
+    EXPECT_EQ(count(), "0\n");
+}
+
 }  // namespace
 }  // namespace zemvo

@@ -1,7 +1,10 @@
 // Compares the Windows build's answers with the Linux build's, as written by
 // windows-scan.sh: OUT/linux-N.json and OUT/windows-N.json for N < COUNT.
 // Round-trip times are measured, not facts, so of a ping_device report only
-// whether each time is there counts. Exit 1 on any difference.
+// whether each time is there counts. Of a list of networks, what each system
+// calls an adapter (kind and label) is its own: Wine describes every Linux
+// link as Ethernet, where Linux tells a veth for virtual. Exit 1 on any
+// difference.
 import { readFileSync } from 'node:fs';
 import { isDeepStrictEqual } from 'node:util';
 
@@ -25,6 +28,12 @@ const facts = (answer) =>
     ? { ...answer, avg: answer.avg === null, max: answer.max === null, min: answer.min === null }
     : answer;
 
+// A list_networks answer without the systems' own words for each adapter.
+const networks = (answer) =>
+  Array.isArray(answer) && answer.every((n) => n && typeof n === 'object' && 'chosen' in n)
+    ? answer.map(({ kind, label, ...rest }) => rest)
+    : answer;
+
 let differences = 0;
 const compare = (what, linux, windows) => {
   if (isDeepStrictEqual(linux, windows)) return;
@@ -33,8 +42,8 @@ const compare = (what, linux, windows) => {
 };
 
 for (let i = 0; i < Number(count); i += 1) {
-  const linux = facts(read(`linux-${i}`));
-  const windows = facts(read(`windows-${i}`));
+  const linux = networks(facts(read(`linux-${i}`)));
+  const windows = networks(facts(read(`windows-${i}`)));
   if (linux && Array.isArray(linux.hosts)) {
     for (const key of ['local_ip', 'subnet', 'gateway']) compare(`answer ${i} ${key}`, linux[key], windows[key]);
     const ips = new Set([...linux.hosts, ...(windows.hosts ?? [])].map((h) => h.ip));
@@ -50,6 +59,7 @@ for (let i = 0; i < Number(count); i += 1) {
       }
     }
     compare(`answer ${i} host order`, linux.hosts.map((h) => h.ip), windows.hosts?.map((h) => h.ip));
+    compare(`answer ${i} part_of`, linux.part_of, windows.part_of);
   } else {
     compare(`answer ${i}`, linux, windows);
   }
