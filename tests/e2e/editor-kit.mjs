@@ -12,9 +12,13 @@ function prepare({ entries, bridge }) {
     if (k === 'zemvo') window.__mapWrites.push(v);
     return set.call(this, k, v);
   };
-  if (!sessionStorage.getItem('__seeded')) {
-    sessionStorage.setItem('__seeded', '1');
+  // The mark sits in the same storage as the seeds and the page's own writes:
+  // a mark in sessionStorage could reach a reloaded document later than the
+  // page's last localStorage write on a busy machine, which then seeded the
+  // old map over it.
+  if (!localStorage.getItem('__seeded')) {
     for (const [k, v] of Object.entries(entries)) set.call(localStorage, k, v);
+    set.call(localStorage, '__seeded', '1');
   }
   if (bridge) {
     window.__calls = [];
