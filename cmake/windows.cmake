@@ -167,7 +167,7 @@ if(ZEMVO_TEST_TARGETS)
   # itself (processes, files, terminals, the test network) and have Windows
   # counterparts under native/tests/windows/.
   set(ZEMVO_PORTABLE_TESTS
-    adapters alert_address alert_message arp_table block call_text command_line device_name dispatcher download_page feed gateway host_name
+    adapters alert_address alert_message arp_table block call_text command_line device_name dispatcher download_page feed file_name gateway host_name
     identity limiter maker_table neighbours notice ping_output presence recognition_readers
     recognition_rules recognizer scan_merge shell_glue web_page
     unicode_text usage_report utf8 versions windows_command_line)

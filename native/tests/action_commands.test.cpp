@@ -219,6 +219,8 @@ TEST(ActionCommands, QuickExportsOfOneFileLeaveTheNewestOnDisk) {
         {"export_json", {{"json", older_map}}, {{"json", "{\"new\":1}"}}, "home-network.json", "{\"new\":1}"},
         {"export_image", {{"format", "svg"}, {"data", older_svg}}, {{"format", "svg"}, {"data", "<svg/>"}},
          "home-network.svg", "<svg/>"},
+        {"export_text", {{"name", "zemvo-changes.csv"}, {"text", older_map}},
+         {{"name", "zemvo-changes.csv"}, {"text", "At,Event\r\n"}}, "zemvo-changes.csv", "At,Event\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);

@@ -1,11 +1,12 @@
 // The page with axe-core: no violations on the map, in each dialog and in
-// the list of devices, in every theme; each dialog is named, keeps the focus
+// the list of devices and the log of changes, in every theme; each dialog is named, keeps the focus
 // while open and gives it back when it closes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch } from './browser.mjs';
 import { open } from './editor-kit.mjs';
 import { THEMES, MIXED, axeViolations, active, tabTo } from './access-kit.mjs';
+import { seedScript } from '../../bench/history-seed.mjs';
 
 let browser;
 before(async () => {
@@ -23,6 +24,7 @@ const DIALOGS = [
   ['Picture', '#bImage', 'mImg'],
   ['Auto trace paste', '#bScan', 'mScan'],
   ['Devices list', '#bList', 'mList'],
+  ['Changes log', '#bLog', 'mLog'],
   ['Shortcuts', '#bHelp', 'mHelp'],
   ['Device', '#nodes .node[data-id="n3aaa"]', 'mDev'],
 ];
@@ -30,12 +32,18 @@ const DIALOGS = [
 for (const theme of THEMES) {
   test(`axe-core finds nothing on the map, in each dialog and in the list (${theme})`, async () => {
     const { context, page, errors } = await open(browser, { map: MIXED, entries: { 'zemvo-theme': theme, 'zemvo-new': '["n4aaa"]' }, viewport: { width: 1400, height: 900 } });
+    // A day of rounds, so the log has rows and the device dialog its strips.
+    await page.addScriptTag({ content: await seedScript() });
+    await page.evaluate((nodes) => window.seedHistory({ nodes, rounds: 288 }), MIXED.map(({ id, name, ip, mac }) => ({ id, name, ip, mac })));
+    await page.reload();
     assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), theme);
     assert.deepEqual(await axeViolations(page), [], 'the map');
     for (const [what, opener, id] of DIALOGS) {
       await page.focus(opener);
       await page.keyboard.press('Enter');
       await page.waitForSelector(`#${id}:not([hidden])`);
+      if (id === 'mLog') await page.waitForSelector('#logTable tbody tr');
+      if (id === 'mDev') await page.waitForSelector('#devHist .strip');
       const inside = await page.evaluate((id) => document.getElementById(id).contains(document.activeElement), id);
       assert.ok(inside, `${what}: the dialog takes the focus`);
       const name = await page.evaluate((id) => {

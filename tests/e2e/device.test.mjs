@@ -70,7 +70,7 @@ test('the content: rows, lists, note, port label, buttons; focus in Username', a
   assert.equal(c.headIcon, 'ic dev');
   assert.deepEqual(c.labels, [
     'Name', 'IP address', 'MAC address', 'Username', 'Password', 'Admin password',
-    'Connected via', 'Online', 'Port label', 'Comments', 'Same device as…',
+    'Connected via', 'Online', 'after it has been gone for', 'Port label', 'Comments', 'Same device as…',
   ]);
   assert.deepEqual(c.fields, [
     ['name', 'text', 'Desk', 'off', 'false'],
@@ -91,7 +91,7 @@ test('the content: rows, lists, note, port label, buttons; focus in Username', a
   assert.deepEqual(c.online, [['yes', 'Yes'], ['no', 'No']]);
   assert.equal(c.port, 'e.g. LAN3 / Port 5');
   assert.equal(c.notes, 'under the desk');
-  assert.deepEqual(c.order, ['H2', 'f-name', 'f-ip', 'f-mac', 'macNote', 'f-user', 'f-pass', 'f-admin', 'fVia', 'fOn', 'fWatch', 'connNote', 'f-port', 'f-notes', 'fSame', 'pingRes', 'dDel']);
+  assert.deepEqual(c.order, ['H2', 'f-name', 'f-ip', 'f-mac', 'macNote', 'f-user', 'f-pass', 'f-admin', 'fVia', 'fOn', 'fWatch', 'fAfter', 'fSleepy', 'connNote', 'devHist', 'f-port', 'f-notes', 'fSame', 'pingRes', 'dDel']);
   assert.deepEqual(c.buttons, [
     ['dDel', 'Delete', '', 'danger l', false],
     ['dWeb', 'Browser', "Open this device's web page in your browser (choose the browser in Settings)", '', true],

@@ -109,6 +109,7 @@ test('the document and its header are complete and in order', async () => {
       ['chk', 'Snap', null, false, 0],
       ['spacer', '', null, false, 0],
       ['bList', '', 'List of devices (D)', false, 1],
+      ['bLog', 'Changes', 'Changes on the network (C)', false, 1],
       ['bHelp', '?', 'Keyboard shortcuts (?)', false, 0],
       ['bSet', '', 'Settings', false, 1],
       ['bUndo', 'Undo', 'Ctrl+Z', false, 1],
@@ -121,7 +122,7 @@ test('the document and its header are complete and in order', async () => {
   );
   assert.equal(header[1].cls, 'pri upd');
   assert.equal(header[2].cls, 'pri');
-  assert.equal(header[14].cls, 'danger');
+  assert.equal(header.find((e) => e.id === 'bClear').cls, 'danger');
   assert.equal(await page.getAttribute('.title .tag', 'title'), 'Build 1.0.16');
   assert.equal(await page.isChecked('#snap'), true);
   assert.equal(await page.getAttribute('#file', 'accept'), '.json');

@@ -42,6 +42,7 @@ test('the dialog: its parts in order, opened by the gear and closed by Done, bac
       themes: [...m.querySelectorAll('#themes button')].map((b) => [b.dataset.th, b.textContent]),
       browsers: [...m.querySelectorAll('#setBrowser option')].map((o) => [o.value, o.textContent]),
       rounds: [...m.querySelectorAll('#setWatchMin option')].map((o) => [o.value, o.textContent]),
+      keep: [...m.querySelectorAll('#setKeep option')].map((o) => [o.value, o.textContent]),
       lines: [...m.querySelectorAll('label.chk')].map((l) => l.textContent),
       privacy: m.querySelector('h3:last-of-type + label + p').textContent,
       id: [document.getElementById('setId').readOnly, document.getElementById('setId').spellcheck],
@@ -52,10 +53,11 @@ test('the dialog: its parts in order, opened by the gear and closed by Done, bac
   assert.deepEqual(parts, {
     head: 'Settings',
     icon: true,
-    sections: ['Theme', 'Browser button', 'Network to scan', 'Watching', 'Privacy'],
+    sections: ['Theme', 'Browser button', 'Network to scan', 'Watching', 'History', 'Privacy'],
     themes: [['dark', 'Dark'], ['light', 'Light'], ['neon', 'Neon']],
     browsers: [['default', 'Default browser'], ['chrome', 'Google Chrome'], ['edge', 'Microsoft Edge'], ['firefox', 'Firefox']],
     rounds: [['5', '5 minutes'], ['15', '15 minutes'], ['60', '60 minutes']],
+    keep: [['30', '30 days'], ['90', '90 days'], ['365', '365 days']],
     lines: ['Use https:// (for devices that only answer securely)', 'Watch the network', 'Send anonymous usage statistics'],
     privacy:
       'Zemvo can tell updates.zemvo.example that it is running, so the number of users, versions in use and countries can be counted. ' +

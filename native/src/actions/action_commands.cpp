@@ -4,6 +4,7 @@
 #include "actions/map_file.hpp"
 #include "actions/picture_file.hpp"
 #include "actions/terminal_launcher.hpp"
+#include "actions/text_file.hpp"
 #include "actions/write_order.hpp"
 #include "bridge/runtime.hpp"
 #include "platform/documents.hpp"
@@ -49,7 +50,7 @@ void register_action_commands(CommandTable& table, actions::Launcher launcher, a
     // Export syncs the file and its folder to disk and looks through the
     // Documents folder for abandoned temporaries: on a slow or network disk
     // that is long enough to freeze the window, so it waits on the blocking
-    // pool as well. A picture of a large map is some megabytes to decode and
+    // pool as well, and so does a text export (a year's log is megabytes). A picture of a large map is some megabytes to decode and
     // write: it is kept off the window's thread too. Each takes its place in
     // its file's line as the call arrives, so that the newest export is the
     // one left on disk.
@@ -68,6 +69,13 @@ void register_action_commands(CommandTable& table, actions::Launcher launcher, a
                            return actions::export_picture(platform::documents_folder(), a.text(0), a.text(1));
                        });
                    });
+    // A list as CSV, under the name the page gives it; each name has its line.
+    table.add_task("export_text", {{"name", ArgType::string}, {"text", ArgType::string}}, [order](Args a, Runtime& rt) {
+        const std::string file = "text:" + a.text(0);
+        return write_in_order(order, file, order->take(file), rt, [a = std::move(a)] {
+            return actions::export_text(platform::documents_folder(), a.text(0), a.text(1));
+        });
+    });
     table.add_sync("import_json", {},
                    [](const Args&) { return actions::import_map(platform::documents_folder()); });
 }

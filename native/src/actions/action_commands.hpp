@@ -1,6 +1,6 @@
 #pragma once
 // The device actions' commands: open_terminal, open_browser, wake_device,
-// export_json, export_image, import_json.
+// export_json, export_image, export_text, import_json.
 #include "actions/launcher.hpp"
 #include "actions/wake.hpp"
 #include "bridge/command_table.hpp"

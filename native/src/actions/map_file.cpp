@@ -7,7 +7,8 @@ namespace zemvo::actions {
 
 std::string path_text(const std::filesystem::path& path) { return text::decode_utf8_lossy(path.string()); }
 
-Answer write_document(const std::optional<std::filesystem::path>& folder, std::string_view name, std::string_view bytes) {
+Answer write_document(const std::optional<std::filesystem::path>& folder, const std::filesystem::path& name,
+                      std::string_view bytes) {
     if (!folder) return fail(unknown_path);
     const auto path = *folder / name;
     if (auto written = platform::replace_file(path, bytes); !written) return fail(written.error());

@@ -20,7 +20,8 @@ std::string path_text(const std::filesystem::path& path);
 // followed, anything but a regular file refused, the old content replaced
 // whole or left whole), and answers its path text. No folder: "unknown
 // path"; a failure: the system failure text.
-Answer write_document(const std::optional<std::filesystem::path>& folder, std::string_view name, std::string_view bytes);
+Answer write_document(const std::optional<std::filesystem::path>& folder, const std::filesystem::path& name,
+                      std::string_view bytes);
 
 // Writes text, byte for byte, as the map file in folder and answers its path
 // text. No folder: "unknown path"; a failure: the system failure text, with

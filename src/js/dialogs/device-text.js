@@ -7,6 +7,9 @@ import { effConn, connWhy } from '../map/conn.js';
 import { knownServices } from '../network/services.js';
 
 export const WATCH_OFF = 'Tell me when it goes offline';
+export const WATCH_AFTER = 'after it has been gone for';
+export const AFTER_LABELS = { 10: '10 minutes', 60: '1 hour', 1440: '1 day' };
+export const SLEEPY = 'Sleeps often (phones, laptops)';
 
 export const VIA_AUTO = '@auto';
 export const VIA_WIFI = '@wifi';

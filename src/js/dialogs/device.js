@@ -21,6 +21,10 @@ import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
 import { hooks } from '../base/hooks.js';
 import * as T from './device-text.js';
 import { seenMarkup } from './seen.js';
+import { histShell, histMarkup } from './device-history.js';
+import { theHistory, recordDeleted } from '../history/page.js';
+import { STRIPS } from '../history/rules.js';
+import { AFTER_CHOICES, afterMinutes, DEFAULT_AFTER } from '../network/absence.js';
 
 export const FIELDS = [
   ['Name', 'name', 'text'],
@@ -86,8 +90,13 @@ export function devMarkup(n, nodes, { app = isApp(), https = brSet().https } = {
     `<div class="row"><label for="fVia">Connected via</label><select id="fVia"${router ? ' disabled' : ''}>${via}</select></div>` +
     '<div class="row"><label for="fOn">Online</label><select id="fOn"><option value="yes">Yes</option><option value="no">No</option></select></div>' +
     `<label class="chk line"><input type="checkbox" id="fWatch"${n.watchOff === true ? ' checked' : ''}>${T.WATCH_OFF}</label>` +
+    `<div class="row after"><label for="fAfter">${T.WATCH_AFTER}</label><select id="fAfter">` +
+    AFTER_CHOICES.map((m) => `<option value="${m}"${afterMinutes(n) === m ? ' selected' : ''}>${T.AFTER_LABELS[m]}</option>`).join('') +
+    '</select></div>' +
+    `<label class="chk line"><input type="checkbox" id="fSleepy"${n.sleepy === true ? ' checked' : ''}>${T.SLEEPY}</label>` +
     '<div id="connNote"></div>' +
     seenMarkup(n) +
+    histShell() +
     port +
     '<div class="row"><label for="f-notes">Comments</label><textarea id="f-notes" data-k="notes" autocomplete="off" spellcheck="false"></textarea>' +
     iconBtn('data-cp="notes"', 'copy', 'Copy') +
@@ -145,6 +154,19 @@ export function openDev(id, focus) {
   openDialog('mDev');
   const want = FOCUSABLE.has(focus) ? b.querySelector(`[data-k="${focus}"]`) : null;
   (want ?? b.querySelector('[data-k="user"]')).focus();
+  showHistory(cur);
+}
+
+// The History part comes when the database answers; a dialog opened again
+// meanwhile takes no stale record.
+async function showHistory(c) {
+  const h = theHistory();
+  const part = el('devHist');
+  if (!h || !part) return;
+  const now = Date.now();
+  const rec = await h.device(c.n.id, now - STRIPS.week.span);
+  if (cur !== c) return;
+  part.innerHTML = histMarkup(h.broken ? null : rec, now);
 }
 
 // The record can change under the open dialog (a watch round's merge, the
@@ -328,6 +350,7 @@ async function doCheck() {
 }
 
 function doDelete() {
+  recordDeleted(cur.n);
   removeNode(cur.n.id);
   setSel(null);
   closeDev();
@@ -371,6 +394,21 @@ function onWatch(box) {
   save();
 }
 
+// The default wait is not stored either.
+function onAfter(list) {
+  const m = Number(list.value);
+  if (m === DEFAULT_AFTER || !AFTER_CHOICES.includes(m)) delete cur.n.watchAfter;
+  else cur.n.watchAfter = m;
+  save();
+}
+
+function onSleepy(box) {
+  if (box.checked) cur.n.sleepy = true;
+  else delete cur.n.sleepy;
+  setBadge(cur.n);
+  save();
+}
+
 const ACTIONS = {
   dWeb: () => doWeb(),
   dSsh: (b) => doSession('ssh', b),
@@ -401,6 +439,8 @@ export function bindDevice() {
     else if (e.target.id === 'fOn') onOnline(e.target);
     else if (e.target.id === 'fWatch') onWatch(e.target);
     else if (e.target.id === 'fSame') el('dSame').disabled = e.target.value === '';
+    else if (e.target.id === 'fAfter') onAfter(e.target);
+    else if (e.target.id === 'fSleepy') onSleepy(e.target);
     // An address change is committed on leaving the field or on Enter.
     else if (e.target.dataset?.k === 'ip') check(cur);
   });

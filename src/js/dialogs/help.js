@@ -18,6 +18,7 @@ export const SHORTCUTS = [
   ['Everywhere', [
     ['Ctrl + Z', 'Undo'],
     ['D', 'List of devices'],
+    ['C', 'Changes on the network'],
     ['T', 'Tidy'],
     ['+ / − / 0 / F', 'Zoom in, out, reset, fit all'],
     ['?', 'This list'],

@@ -7,6 +7,8 @@ import { hooks } from '../base/hooks.js';
 import { svgi } from '../map/icons.js';
 import { openDialog, closeDialog, closeOnBackdrop, isOpen } from '../base/dialogs.js';
 import { COLUMNS, rowOf, sortRows, filterRows, countText } from './list-rows.js';
+import { listCsv, LIST_FILE } from './log-rows.js';
+import { saveText } from './save-text.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -25,7 +27,7 @@ export function listMarkup() {
     '<p id="listCount" role="status"></p>' +
     '<div class="tablebox" tabindex="0" role="region" aria-labelledby="listHead">' +
     `<table id="listTable"><caption class="sr">Devices on the map; the column buttons sort</caption><thead><tr>${heads}</tr></thead><tbody></tbody></table></div>` +
-    '<div class="btns"><button type="button" id="listClose" class="pri">Done</button></div></div>'
+    '<div class="btns"><button type="button" id="listCsv">Download CSV</button><button type="button" id="listClose" class="pri">Done</button></div></div>'
   );
 }
 
@@ -40,9 +42,12 @@ export function rowsMarkup(rows) {
     .join('');
 }
 
+// The rows as the list shows them: filtered, in the chosen order.
+const shownRows = () => sortRows(filterRows(S.nodes.map((n) => rowOf(n)), $('listFilter').value), sortKey, sortDir);
+
 export function fillList() {
-  const all = S.nodes.map((n) => rowOf(n));
-  const shown = sortRows(filterRows(all, $('listFilter').value), sortKey, sortDir);
+  const all = S.nodes;
+  const shown = shownRows();
   $('listTable').tBodies[0].innerHTML = rowsMarkup(shown);
   for (const th of $('listTable').tHead.rows[0].cells) {
     if (th.dataset.col === sortKey) th.setAttribute('aria-sort', sortDir);
@@ -85,6 +90,11 @@ export function bindList() {
   document.body.insertBefore(bg, $('mDev'));
   $('bList').addEventListener('click', openList);
   $('listClose').addEventListener('click', () => closeDialog('mList'));
+  // What the list shows, in its order, and what a spreadsheet wants beside it.
+  $('listCsv').addEventListener('click', () => {
+    const ids = new Map(S.nodes.map((n) => [n.id, n]));
+    saveText(LIST_FILE, listCsv(shownRows().map((r) => ids.get(r.id)).filter(Boolean)));
+  });
   $('listFilter').addEventListener('input', fillList);
   bg.addEventListener('click', (e) => {
     const s = e.target.closest('[data-sort]');

@@ -1,7 +1,7 @@
 // The Settings dialog: the theme, the browser the device dialog's Browser
 // button opens, the network to scan, watching and where its alerts also go,
-// and the usage report's switch and installation ID. Every choice is stored
-// the moment it is made.
+// how long the history is kept, and the usage report's switch and
+// installation ID. Every choice is stored the moment it is made.
 import { PREFIX, sget, sset } from '../base/storage.js';
 import { setTheme } from '../base/theme.js';
 import { statsOn, installId, sendPing, STATS_KEY } from '../network/usage.js';
@@ -14,6 +14,7 @@ import { alertsSetting, setAlerts, testAlert } from '../network/alerts.js';
 import { readAlerts, alertsText } from '../network/alert-rules.js';
 import { invoke, isApp } from '../network/bridge.js';
 import { chosenAdapter, setAdapter, networkOptions } from '../network/choice.js';
+import { historyDays, setHistoryDays } from '../history/page.js';
 
 export const BROWSERS = ['default', 'chrome', 'edge', 'firefox'];
 
@@ -60,6 +61,7 @@ export function openSettings() {
   showWatch();
   showAlerts();
   showNetworks();
+  $('setKeep').value = String(historyDays());
   openDialog('mSet');
 }
 
@@ -156,6 +158,7 @@ export function bindSettings() {
   $('setAlertKind').addEventListener('change', keepAlerts);
   $('setAlertUrl').addEventListener('change', keepAlerts);
   $('setAlertTest').addEventListener('click', () => testAlert(alertFields()));
+  $('setKeep').addEventListener('change', (e) => setHistoryDays(e.target.value));
   $('setIdCp').addEventListener('click', (e) => copy($('setId').value, e.currentTarget));
   $('setClose').addEventListener('click', closeSettings);
   closeOnBackdrop('mSet');

@@ -8,11 +8,12 @@ import { closeDialog, isOpen } from '../base/dialogs.js';
 import { hooks } from '../base/hooks.js';
 import { tidyMap } from '../map/tidy-run.js';
 import { openList } from '../dialogs/list.js';
+import { openLog } from '../dialogs/log.js';
 import { openHelp } from '../dialogs/help.js';
 
 // The dialogs: device, paste, update, Settings, Clear, picture, the list of
-// devices and the shortcuts.
-export const DIALOGS = ['mDev', 'mScan', 'mUpd', 'mSet', 'mClr', 'mImg', 'mList', 'mHelp'];
+// devices, the log of changes and the shortcuts.
+export const DIALOGS = ['mDev', 'mScan', 'mUpd', 'mSet', 'mClr', 'mImg', 'mList', 'mLog', 'mHelp'];
 
 export function anyDialogOpen(doc = document) {
   return DIALOGS.some((id) => isOpen(id, doc));
@@ -24,7 +25,7 @@ export function isTyping(el) {
 }
 
 export function closeAll() {
-  for (const id of ['mScan', 'mClr', 'mUpd', 'mSet', 'mImg', 'mList', 'mHelp']) closeDialog(id);
+  for (const id of ['mScan', 'mClr', 'mUpd', 'mSet', 'mImg', 'mList', 'mLog', 'mHelp']) closeDialog(id);
   // The device dialog closes the way its "Done" button does.
   if (isOpen('mDev')) {
     hooks.closeDev();
@@ -59,11 +60,12 @@ export function onKey(e) {
   if (e.key === 'Delete' && sel !== null && !dialog) deleteSelected();
 }
 
-// "D" opens the list of devices and "?" the shortcuts, from anywhere but a
-// field or an open dialog.
+// "D" opens the list of devices, "C" the log of changes and "?" the
+// shortcuts, from anywhere but a field or an open dialog.
 function onPageKey(e) {
   if (e.ctrlKey || e.metaKey || e.altKey || isTyping(document.activeElement) || anyDialogOpen()) return;
   if (e.key === 'd' || e.key === 'D') openList();
+  else if (e.key === 'c' || e.key === 'C') openLog();
   else if (e.key === '?') openHelp();
   else return;
   e.preventDefault();

@@ -29,6 +29,8 @@ import { initAnnounce } from '../base/announce.js';
 import { bindDialogFocus } from '../base/focus.js';
 import { bindMapKeys } from '../map/keyboard.js';
 import { bindList } from '../dialogs/list.js';
+import { bindLog } from '../dialogs/log.js';
+import { startHistory } from '../history/page.js';
 import { bindHelp } from '../dialogs/help.js';
 import { startWatching } from '../network/watch.js';
 
@@ -64,6 +66,7 @@ function wire() {
   bindTrace();
   bindPicture();
   bindList();
+  bindLog();
   bindHelp();
   bindDialogFocus();
   bindMapKeys();
@@ -104,6 +107,8 @@ function start() {
   // Settings button and leaves storage untouched.
   setTheme(storedTheme(), true);
   load();
+  // The history opens its database meanwhile; nothing waits for it.
+  startHistory();
   loadFresh();
   syncSnap();
   buildPalette();

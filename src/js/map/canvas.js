@@ -4,6 +4,7 @@ import { S, els, sel } from './doc.js';
 import { drawLinks } from './links.js';
 import { measureCards, cardSizeKnown } from './card-size.js';
 import { cardHtml, updateCard, setBadgeOf } from './card.js';
+import { presenceLook } from '../device/sleep.js';
 import { arrangeChildren } from './arrange.js';
 import { nameCards, labelCard } from './card-labels.js';
 
@@ -70,6 +71,6 @@ function knowCardSizes(box) {
 export function setBadge(n) {
   const card = els.get(n.id);
   if (!card) return;
-  setBadgeOf(card, n.on);
+  setBadgeOf(card, presenceLook(n));
   labelCard(card, n);
 }

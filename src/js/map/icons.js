@@ -158,6 +158,7 @@ export const ICONS = {
   image: rect(4, 8, 40, 32, 3) + poly('4,36 17,23 27,33 33,27 44,38', 'b') + circle(33, 17, 3.5, 'f'),
   check: poly('9,25 20,36 39,13'),
   cross: line(12, 12, 36, 36) + line(36, 12, 12, 36),
+  moon: path('M34 30A14 14 0 0 1 18 10A15 15 0 1 0 34 30Z'),
 };
 
 // An inline SVG of the named icon; a name not in the set gives an empty drawing.

@@ -16,6 +16,7 @@ import { ctr } from './card-size.js';
 import { hooks } from '../base/hooks.js';
 import { announce } from '../base/announce.js';
 import { setFocusFallback, topDialog } from '../base/focus.js';
+import { recordDeleted } from '../history/page.js';
 
 // Shift+arrow moves a card this far: the canvas's dot spacing, two snap steps.
 export const MOVE_STEP = 2 * GRID;
@@ -124,6 +125,7 @@ export function onCardKey(e) {
 
 // Removes a device as one Undo step, leaving nothing selected.
 export function deleteDevice(id) {
+  recordDeleted(byId(id));
   commit(() => {
     removeNode(id);
     select(null);

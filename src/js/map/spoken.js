@@ -3,13 +3,15 @@
 import { linkIndex, uplink } from './doc.js';
 import { kind } from './kinds.js';
 import { effConn } from './conn.js';
+import { presenceLook } from '../device/sleep.js';
 
 const text = (v) => (v == null ? '' : String(v).trim());
 
 // "Router, 10.77.0.1, online, new"
 export function cardName(n, fresh = false) {
   const parts = [text(n.name) || kind(n.type).label, text(n.ip) || 'no address'];
-  if (n.type !== 'port') parts.push(n.on ? 'online' : 'offline');
+  const look = presenceLook(n);
+  if (n.type !== 'port') parts.push(look === 'on' ? 'online' : look === 'asleep' ? 'asleep' : 'offline');
   if (fresh) parts.push('new');
   return parts.join(', ');
 }

@@ -1,0 +1,241 @@
+// The presence history in the page's own IndexedDB database, apart from the
+// map's storage: stretches of looking, sessions and events (rules.js says
+// what each is). A round is folded in memory at once and written in one
+// transaction afterwards, so recording costs the page's thread little and
+// never waits. When the database cannot be had (private mode, no room, a
+// store that is broken) the history says so once and stops; nothing else
+// of the page depends on it.
+import * as H from './rules.js';
+
+export const DB_NAME = 'zemvo-history';
+const VERSION = 1;
+
+// Why the history gave up, in words for the user.
+export const FAILED = 'History is not being kept: the page could not use its database (it may be full or switched off). The map is saved as before.';
+
+const req = (r) =>
+  new Promise((resolve, reject) => {
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+  });
+
+const done = (tx) =>
+  new Promise((resolve, reject) => {
+    tx.oncomplete = () => resolve();
+    tx.onerror = () => reject(tx.error);
+    tx.onabort = () => reject(tx.error ?? new Error('aborted'));
+  });
+
+function upgrade(db) {
+  // Events in the order they happened; a card's sessions by their start,
+  // so one card's last week is one key range.
+  const events = db.createObjectStore('events', { keyPath: 'seq', autoIncrement: true });
+  events.createIndex('at', 'at');
+  const sessions = db.createObjectStore('sessions', { keyPath: ['card', 'from'] });
+  sessions.createIndex('to', 'to');
+  sessions.createIndex('live', 'live');
+  db.createObjectStore('looks', { keyPath: 'from' });
+}
+
+// One history over the database factory `idb` (the page's own when not
+// given: reading it may throw where storage is refused). `days()` reads the retention
+// setting; `fail(text)` is told once when the database fails.
+export function makeHistory({ idb, days = () => H.DEFAULT_DAYS, fail = () => {}, limits = H.LIMITS } = {}) {
+  let db = null;
+  let broken = false;
+  let state = { look: null, open: new Map() };
+  // Rounds that arrive before the database has opened.
+  const waiting = [];
+
+  const give = (e) => {
+    if (broken) return;
+    broken = true;
+    try {
+      db?.close();
+    } catch {
+      /* closing a broken database may fail too */
+    }
+    db = null;
+    fail(FAILED, e);
+  };
+
+  async function load() {
+    const tx = db.transaction(['looks', 'sessions'], 'readonly');
+    const cursor = await req(tx.objectStore('looks').openCursor(null, 'prev'));
+    const live = await req(tx.objectStore('sessions').index('live').getAll());
+    state = {
+      look: cursor ? { ...cursor.value } : null,
+      open: new Map(live.map((s) => [s.card, { card: s.card, from: s.from }])),
+    };
+  }
+
+  const ready = (async () => {
+    try {
+      const factory = idb === undefined ? globalThis.indexedDB : idb;
+      if (!factory) throw new Error('no IndexedDB');
+      const r = factory.open(DB_NAME, VERSION);
+      r.onupgradeneeded = () => upgrade(r.result);
+      db = await req(r);
+      // Another tab with a newer page wants the database: let it have it.
+      db.onversionchange = () => db?.close();
+      await load();
+      await prune(Date.now());
+      return true;
+    } catch (e) {
+      give(e);
+      return false;
+    }
+  })();
+
+  function write(plan) {
+    if (!db) return;
+    try {
+      const tx = db.transaction(['looks', 'sessions', 'events'], 'readwrite');
+      tx.objectStore('looks').put(plan.look);
+      const sessions = tx.objectStore('sessions');
+      for (const s of plan.close) sessions.put({ card: s.card, from: s.from, to: s.to });
+      for (const s of plan.start) sessions.put({ card: s.card, from: s.from, to: null, live: 1 });
+      const events = tx.objectStore('events');
+      for (const e of plan.events) events.add(e);
+      done(tx).catch(give);
+    } catch (e) {
+      give(e);
+    }
+  }
+
+  // A round (Auto trace, a watch round, Check all, a paste) as the map holds
+  // it afterwards, with the merge's summary.
+  function record(at, nodes, summary) {
+    if (broken) return;
+    if (!db) {
+      // Folded once the stored state is known, in the order they came.
+      waiting.push({ at, nodes: nodes.map((n) => ({ id: n.id, on: n.on, name: n.name, ip: n.ip, mac: n.mac })), summary });
+      ready.then(() => flushWaiting());
+      return;
+    }
+    const r = H.foldRound(state, at, nodes, summary);
+    state = { look: r.look, open: new Map([...r.open].map(([k, s]) => [k, { card: s.card, from: s.from }])) };
+    write(r);
+  }
+
+  function flushWaiting() {
+    for (const w of waiting.splice(0)) record(w.at, w.nodes, w.summary);
+  }
+
+  function deleted(at, n) {
+    if (broken) return;
+    const e = H.deletedEvent(at, n);
+    const go = () => {
+      if (!db) return;
+      try {
+        const tx = db.transaction('events', 'readwrite');
+        tx.objectStore('events').add(e);
+        done(tx).catch(give);
+      } catch (err) {
+        give(err);
+      }
+    };
+    if (db) go();
+    else ready.then(go);
+  }
+
+  // Drops what has aged out and, past the bound, the oldest records.
+  async function prune(at) {
+    if (!db) return;
+    const cut = H.cutoff(at, days());
+    try {
+      const tx = db.transaction(['looks', 'sessions', 'events'], 'readwrite');
+      const events = tx.objectStore('events');
+      const sessions = tx.objectStore('sessions');
+      const looks = tx.objectStore('looks');
+      for (const k of await req(events.index('at').getAllKeys(IDBKeyRange.upperBound(cut, true)))) events.delete(k);
+      for (const k of await req(sessions.index('to').getAllKeys(IDBKeyRange.upperBound(cut, true)))) sessions.delete(k);
+      looks.delete(IDBKeyRange.upperBound(cut, true));
+      await trim(events, limits.events);
+      await trim(sessions, limits.sessions, sessions.index('to'));
+      await trim(looks, limits.looks);
+      await done(tx);
+    } catch (e) {
+      give(e);
+    }
+  }
+
+  // The oldest records past `limit`, by key or by an index.
+  async function trim(store, limit, by = store) {
+    const over = H.overBound(await req(store.count()), limit);
+    if (over === 0) return;
+    for (const k of await req(by.getAllKeys(null, over))) store.delete(k);
+  }
+
+  // Events newest first, older than the event `before` (a seq) when given,
+  // that pass `keep`, at most `limit` of them. Read in chunks of keys, which
+  // is far quicker than a cursor over a long history. `next` is where the
+  // following page begins, or null at the end.
+  async function events({ before = null, limit = Infinity, keep = () => true, chunk = 1000 } = {}) {
+    await ready;
+    if (!db) return { rows: [], next: null };
+    const tx = db.transaction('events', 'readonly');
+    const store = tx.objectStore('events');
+    const first = await req(store.openKeyCursor(null, 'next'));
+    if (!first) return { rows: [], next: null };
+    const lowest = first.key;
+    let hi = before === null ? (await req(store.openKeyCursor(null, 'prev'))).key : before - 1;
+    const rows = [];
+    while (hi >= lowest && rows.length < limit) {
+      const lo = Math.max(lowest, hi - chunk + 1);
+      const got = await req(store.getAll(IDBKeyRange.bound(lo, hi)));
+      for (let i = got.length - 1; i >= 0 && rows.length < limit; i--) if (keep(got[i])) rows.push(got[i]);
+      hi = lo - 1;
+    }
+    const last = rows[rows.length - 1];
+    return { rows, next: rows.length === limit && last && last.seq > lowest ? last.seq : null };
+  }
+
+  // One card's record since `since`: its sessions touching that time (the
+  // one begun before it too), the stretches of looking, and its latest
+  // sessions (`recent` of them, newest first).
+  async function device(card, since, recent = 5) {
+    await ready;
+    if (!db) return { sessions: [], looks: [], recent: [] };
+    const tx = db.transaction(['sessions', 'looks'], 'readonly');
+    const sessions = tx.objectStore('sessions');
+    const looks = tx.objectStore('looks');
+    const later = await req(sessions.getAll(IDBKeyRange.bound([card, since], [card, Infinity])));
+    const before = await req(sessions.openCursor(IDBKeyRange.bound([card, -Infinity], [card, since], false, true), 'prev'));
+    const stretch = await req(looks.getAll(IDBKeyRange.lowerBound(since)));
+    const lookBefore = await req(looks.openCursor(IDBKeyRange.upperBound(since, true), 'prev'));
+    const newest = [];
+    let c = await req(sessions.openCursor(IDBKeyRange.bound([card, -Infinity], [card, Infinity]), 'prev'));
+    while (c && newest.length < recent) {
+      newest.push(c.value);
+      c.continue();
+      c = await req(c.request);
+    }
+    return {
+      sessions: before ? [before.value, ...later] : later,
+      looks: lookBefore ? [lookBefore.value, ...stretch] : stretch,
+      recent: newest,
+    };
+  }
+
+  // Waits for every write asked for so far (for tests and the benchmarks).
+  async function settle() {
+    await ready;
+    if (!db) return;
+    await done(db.transaction('looks', 'readonly'));
+  }
+
+  return {
+    ready,
+    record,
+    deleted,
+    prune,
+    events,
+    device,
+    settle,
+    get broken() {
+      return broken;
+    },
+    close: () => db?.close(),
+  };
+}
