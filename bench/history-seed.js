@@ -19,10 +19,10 @@ function random(seed) {
   };
 }
 
-function presentAt(i, at, rnd) {
+function presentAt(i, at, rnd, was) {
   const h = new Date(at).getHours();
   if (i % 5 === 1) return h >= 7 && h < 23 && h !== 12;
-  if (i % 17 === 3) return rnd() < 0.6;
+  if (i % 17 === 3) return rnd() < 1 / 12 ? !was : was !== false;
   return rnd() > 0.002;
 }
 
@@ -39,8 +39,8 @@ export async function seedHistory({ nodes, rounds, every = 5, end = Date.now(), 
     const at = end - (rounds - 1 - r) * every * MIN;
     const summary = { added: [], back: [], gone: [], moved: [], replaced: [] };
     const state = nodes.map((n, i) => {
-      const now = presentAt(i, at, rnd);
       const was = on.get(n.id);
+      const now = presentAt(i, at, rnd, was);
       if (was === undefined) summary.added.push(n.id);
       else if (!was && now) summary.back.push(n.id);
       else if (was && !now) summary.gone.push(n.id);

@@ -197,6 +197,58 @@ test('the device dialog shows its strips and sessions after a day of rounds', as
   await context.close();
 });
 
+test('Auto trace, a watch round, Check all and a paste each add what they saw to the log', async () => {
+  const host = (ip, mac, more = {}) => ({ ip, mac, online: true, hostname: '', vendor: '', ...more });
+  const hosts = [host('192.0.2.1', 'aa:bb:cc:00:00:01'), host('192.0.2.2', 'aa:bb:cc:00:00:02'), host('192.0.2.3', 'aa:bb:cc:00:00:03'), host('192.0.2.4', 'aa:bb:cc:00:00:04'), host('192.0.2.50', 'aa:bb:cc:00:00:50', { hostname: 'tv.lan' })];
+  const answer = (list) => ({ subnet: '192.0.2.0/24', gateway: '192.0.2.1', hosts: list });
+  const { context, page, errors } = await open(browser, { map: MAP, bridge: { scan_network: { ok: answer(hosts) }, ping_hosts: { ok: [] } } });
+  const scanned = async (n) => {
+    await page.click('#bScan');
+    await page.waitForFunction((n) => document.getElementById('toast').textContent.startsWith(`Scanned 192.0.2.0/24: ${n} device`), n);
+  };
+  const events = async () => {
+    await page.click('#bLog');
+    await page.waitForFunction(() => document.getElementById('logCount').textContent !== '');
+    const got = await logRows(page);
+    await page.keyboard.press('Escape');
+    return got.map((r) => `${r.event}: ${r.device}`);
+  };
+  await scanned(5);
+  assert.deepEqual(await events(), ['New device: tv']);
+  // The phone leaves and the NAS moves to another address.
+  await page.evaluate((a) => {
+    window.__ZEMVO__.invoke = ((real) => (name, args) => (name === 'scan_network' ? Promise.resolve(a) : real(name, args)))(window.__ZEMVO__.invoke);
+  }, answer([hosts[0], { ...hosts[2], ip: '192.0.2.33' }, hosts[3], hosts[4]]));
+  await scanned(4);
+  assert.deepEqual(await events(), ['Went offline: Phone', 'Address changed: NAS', 'New device: tv']);
+  // Check all finds nobody answering but the router (whose probe gives no pair is left as it was).
+  await page.evaluate(() => {
+    window.__ZEMVO__.invoke = ((real) => (name, args) => (name === 'ping_hosts' ? Promise.resolve(args.ips.map((ip) => [ip, ip === '192.0.2.1'])) : real(name, args)))(window.__ZEMVO__.invoke);
+  });
+  await page.click('#bCheck');
+  await page.waitForFunction(() => document.getElementById('toast').textContent.startsWith('Check complete'));
+  const after = await events();
+  assert.deepEqual(after.slice(0, 3).sort(), ['Went offline: Kitchen "Hub", 2nd\nfloor', 'Went offline: NAS', 'Went offline: tv'].sort());
+  // A device deleted by hand, then its card's events keep its name.
+  await page.dblclick('#nodes .node[data-id="n3aaa"]');
+  await page.click('#dDel');
+  const last = await events();
+  assert.equal(last[0], 'Deleted: NAS (not on the map)');
+  assert.deepEqual(errors, []);
+  await context.close();
+
+  // The browser version's paste.
+  const web = await open(browser, { map: MAP.slice(0, 1) });
+  await web.page.click('#bScan');
+  await web.page.fill('#scanTxt', 'Interface: 192.0.2.20 --- 0x7\n  192.0.2.1   aa-bb-cc-00-00-01   dynamic\n  192.0.2.77   aa-bb-cc-00-00-77   dynamic\n');
+  await web.page.click('#scanGo');
+  await web.page.click('#bLog');
+  await web.page.waitForFunction(() => document.getElementById('logCount').textContent === '1 change');
+  assert.deepEqual((await logRows(web.page)).map((r) => r.event), ['New device']);
+  assert.deepEqual(web.errors, []);
+  await web.context.close();
+});
+
 // Ways the page's database can fail, each set up before the page's scripts
 // run, with every toast the page shows noted from the start.
 function breakDatabase(how) {

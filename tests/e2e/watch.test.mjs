@@ -38,7 +38,7 @@ test('off by default: no rounds, and Settings shows it off at 15 minutes', async
   await context.close();
 });
 
-test('rounds: one toast and one notification for a new device, nothing for known ones, the offline notice after two rounds', async () => {
+test('rounds: one toast and one notification for a new device, nothing for known ones, the offline notice once gone for 10 minutes', async () => {
   const { context, page } = await open(browser, {
     map,
     entries: { 'zemvo-watch': '{"on":true,"minutes":5}' },
@@ -68,7 +68,7 @@ test('rounds: one toast and one notification for a new device, nothing for known
   assert.equal((await toasts(page)).at(-1), '1 gone');
   assert.equal((await calls(page, 'notify')).length, 1);
   await page.clock.runFor(5 * MIN);
-  assert.deepEqual((await calls(page, 'notify')).at(-1), { title: 'desk went offline', body: 'No answer at 192.168.1.20 in two rounds in a row' });
+  assert.deepEqual((await calls(page, 'notify')).at(-1), { title: 'desk went offline', body: 'No answer at 192.168.1.20 for 10 minutes' });
   await page.clock.runFor(5 * MIN);
   assert.equal((await calls(page, 'notify')).length, 2, 'told once per absence');
 

@@ -104,21 +104,21 @@ test('every notification also goes to the chosen server, and nothing goes when n
   assert.equal(calls.filter((c) => c.name === 'notify').length, 2, 'the desktop notification still comes');
 });
 
-test('a watch round sends its news on: a new device and a watched device gone for two rounds', async () => {
+test('a watch round sends its news on: a new device and a watched device gone for 10 minutes', async () => {
   setAlerts(HOOK);
   D.S.nodes.push(D.mk('router', 0, 0, { name: 'Router', ip: '192.168.1.1', mac: 'aa:00:00:00:00:01', on: true }));
   D.S.nodes.push(D.mk('laptop', 0, 0, { name: 'laptop', ip: '192.168.1.20', mac: 'aa:00:00:00:00:20', on: true, watchOff: true }));
   const router = { ip: '192.168.1.1', mac: 'aa:00:00:00:00:01', vendor: '', hostname: '', online: true };
   const cam = { ip: '192.168.1.44', mac: 'aa:00:00:00:00:44', vendor: 'Espressif', hostname: 'kitchen-cam.lan', online: true };
   applyRound([router, cam], '192.168.1.0/24', '192.168.1.1', T0);
-  applyRound([router, cam], '192.168.1.0/24', '192.168.1.1', new Date('2027-01-04T19:05:00Z'));
+  applyRound([router, cam], '192.168.1.0/24', '192.168.1.1', new Date('2027-01-04T19:10:00Z'));
   await settle();
   const sent = posts().map((p) => JSON.parse(p.json));
   assert.deepEqual(
     sent.map((j) => [j.event, j.device.name, j.device.ip, j.device.vendor, j.time]),
     [
       ['new', 'kitchen-cam', '192.168.1.44', 'Espressif', '2027-01-04T19:00:00.000Z'],
-      ['offline', 'laptop', '192.168.1.20', '', '2027-01-04T19:05:00.000Z'],
+      ['offline', 'laptop', '192.168.1.20', '', '2027-01-04T19:10:00.000Z'],
     ],
   );
   assert.equal(sent[0].title, 'New device on your network');

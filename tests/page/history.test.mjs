@@ -198,26 +198,30 @@ test('CSV text follows RFC 4180, with a byte-order mark', () => {
 });
 
 test('a watched device is announced once per absence, after the time it asks for', async () => {
-  const { followAbsence, offlineBody, waitFor } = await import('../../src/js/network/absence.js');
+  const { followAbsence, offlineBody, waitFor, emptyAbsence } = await import('../../src/js/network/absence.js');
   const d = (on, more = {}) => ({ id: 'a', on, watchOff: true, ip: '192.0.2.5', ...more });
-  // Rounds every 5 minutes: [minute, online, the notice due?]
+  // Rounds: [minute, online, found gone by this round, the notice due?]
   const cases = [
-    ['default: 10 minutes', {}, [[0, true, false], [5, false, false], [10, false, true], [15, false, false], [20, true, false], [25, false, false], [30, false, true]]],
-    ['1 hour', { watchAfter: 60 }, [[0, true, false], [5, false, false], [60, false, true], [65, false, false]]],
-    ['1 day', { watchAfter: 1440 }, [[0, true, false], [60, false, false], [1439, false, false], [1440, false, true]]],
+    ['default: 10 minutes', {}, [[0, true, 0, 0], [5, false, 1, 0], [10, false, 0, 1], [15, false, 0, 0], [20, true, 0, 0], [25, false, 1, 0], [30, false, 0, 1]]],
+    ['1 hour', { watchAfter: 60 }, [[0, true, 0, 0], [5, false, 1, 0], [60, false, 0, 1], [65, false, 0, 0]]],
+    ['1 day', { watchAfter: 1440 }, [[0, true, 0, 0], [60, false, 1, 0], [1439, false, 0, 0], [1440, false, 0, 1]]],
     // A device that sleeps often waits out its day whatever the choice.
-    ['sleeps often', { sleepy: true }, [[0, true, false], [10, false, false], [1439, false, false], [1440, false, true]]],
-    ['not asked about', { watchOff: false }, [[0, true, false], [10, false, false], [60, false, false]]],
-    // Away when watching began: never seen, never announced.
-    ['away from the start', {}, [[0, false, false], [30, false, false], [60, false, false]]],
-    ['an unknown choice is the default', { watchAfter: 7 }, [[0, true, false], [10, false, true]]],
+    ['sleeps often', { sleepy: true }, [[0, true, 0, 0], [10, false, 1, 0], [1439, false, 0, 0], [1440, false, 0, 1]]],
+    ['not asked about', { watchOff: false }, [[0, true, 0, 0], [10, false, 1, 0], [60, false, 0, 0]]],
+    // Away when watching began, and never online since: never announced.
+    ['away from the start', {}, [[0, false, 0, 0], [30, false, 0, 0], [60, false, 0, 0]]],
+    // Online on the map but gone in the first round: last here when a scan last saw it.
+    ['gone in the first round, seen by a scan before', { lastSeen: new Date(-5 * MIN).toISOString() }, [[0, false, 1, 0], [5, false, 0, 1]]],
+    ['gone in the first round, never seen', {}, [[0, false, 1, 0], [5, false, 0, 0], [10, false, 0, 1]]],
+    ['an unknown choice is the default', { watchAfter: 7 }, [[0, true, 0, 0], [5, false, 1, 0], [10, false, 0, 1]]],
   ];
   for (const [what, more, rounds] of cases) {
-    let state = new Map();
-    for (const [minute, on, want] of rounds) {
-      const r = followAbsence(state, [d(on, more)], minute * MIN);
+    let state = emptyAbsence();
+    for (const [minute, on, gone, want] of rounds) {
+      const n = d(on, more);
+      const r = followAbsence(state, [n], gone ? [n] : [], minute * MIN);
       state = r.state;
-      assert.equal(r.due.length === 1, want, `${what}, minute ${minute}`);
+      assert.equal(r.due.length, want, `${what}, minute ${minute}`);
     }
   }
   assert.equal(offlineBody(d(false)), 'No answer at 192.0.2.5 for 10 minutes');

@@ -136,7 +136,7 @@ test('a round with a new device: one toast, one Undo step, one notification, mar
   assert.equal(D.S.nodes.some((n) => n.ip === '192.168.1.44'), false);
 });
 
-test('gone, back and the offline notice after two rounds in a row, for watched devices only', async () => {
+test('gone, back and the offline notice once gone for 10 minutes (two 5-minute rounds), for watched devices only', async () => {
   const hosts = tracedMap();
   const laptop = () => D.S.nodes.find((n) => n.name === 'laptop');
   const printer = () => D.S.nodes.find((n) => n.name === 'printer');
@@ -148,7 +148,7 @@ test('gone, back and the offline notice after two rounds in a row, for watched d
   assert.equal(laptop().since, later(5).toISOString());
   assert.deepEqual(notices(), []);
   applyRound(without, '192.168.1.0/24', '192.168.1.1', later(10));
-  assert.deepEqual(notices(), [{ title: 'laptop went offline', body: 'No answer at 192.168.1.20 in two rounds in a row' }]);
+  assert.deepEqual(notices(), [{ title: 'laptop went offline', body: 'No answer at 192.168.1.20 for 10 minutes' }]);
   assert.equal(toasts.length, 1, 'nothing changed on the map in the second round');
   applyRound(without, '192.168.1.0/24', '192.168.1.1', later(15));
   assert.equal(notices().length, 1, 'once per absence');

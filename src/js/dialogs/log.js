@@ -113,6 +113,11 @@ export async function openLog() {
   const seen = Number(sget(SEEN_KEY));
   lastLooked = Number.isFinite(seen) ? seen : 0;
   sset(SEEN_KEY, String(Date.now()));
+  // The last opening's rows would be stale until the history answers.
+  rows = [];
+  next = null;
+  $('logTable').tBodies[0].innerHTML = '';
+  $('logCount').textContent = '';
   openDialog('mLog');
   $('logFilter').focus();
   await fillLog();

@@ -13,28 +13,40 @@ export const afterMinutes = (n) => (AFTER_CHOICES.includes(n?.watchAfter) ? n.wa
 // How long a device must be gone before the notice, in milliseconds.
 export const waitFor = (n) => Math.max(afterMinutes(n) * MIN, n?.sleepy === true ? SLEEP_MS : 0);
 
-// `state`: card → { seen: the last round that found it here (ms), told:
-// its notice was given in this absence }. A device is followed from a round
-// that sees it here, so one already away when watching began is never
-// announced. Returns the new state and the devices whose notice is due.
-export function followAbsence(state, nodes, now) {
-  const next = new Map();
+const seenAt = (n) => {
+  const t = typeof n.lastSeen === 'string' ? Date.parse(n.lastSeen) : NaN;
+  return Number.isFinite(t) ? t : null;
+};
+
+export const emptyAbsence = () => ({ seen: new Map(), prev: null });
+
+// `state`: { seen: card → { at: when it was last known here (ms), told: its
+// notice was given in this absence }, prev: the previous round's time }.
+// A device is followed from a round that sees it here, or that finds it gone
+// while the map still had it online (last here at the previous round, or
+// when a scan last saw it); one already away when watching began is never
+// announced. `gone`: the cards this round found gone. Returns the new state
+// and the devices whose notice is due.
+export function followAbsence(state, nodes, gone, now) {
+  const seen = new Map();
   const due = [];
+  const goneIds = new Set(gone.map((n) => n.id));
   for (const n of nodes) {
     if (n.on === true) {
-      next.set(n.id, { seen: now, told: false });
+      seen.set(n.id, { at: now, told: false });
       continue;
     }
-    const was = state.get(n.id);
-    if (!was) continue;
-    const s = { ...was };
-    if (!s.told && n.watchOff === true && now - s.seen >= waitFor(n)) {
+    let s = state.seen.get(n.id);
+    if (!s && goneIds.has(n.id)) s = { at: Math.max(state.prev ?? -Infinity, seenAt(n) ?? -Infinity), told: false };
+    if (!s) continue;
+    s = { ...s, at: Number.isFinite(s.at) ? s.at : now };
+    if (!s.told && n.watchOff === true && now - s.at >= waitFor(n)) {
       s.told = true;
       due.push(n);
     }
-    next.set(n.id, s);
+    seen.set(n.id, s);
   }
-  return { state: next, due };
+  return { state: { seen, prev: now }, due };
 }
 
 export function awayText(minutes) {

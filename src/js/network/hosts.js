@@ -11,6 +11,7 @@ import { setFresh, freshIds } from '../map/fresh.js';
 import { toast } from '../base/toast.js';
 import { deviceKey } from '../device/identity.js';
 import { mergeScan, changedAnything } from './merge.js';
+import { recordRound } from '../history/page.js';
 
 export const addedText = (count) =>
   count > 0 ? `Added ${count} device${count > 1 ? 's' : ''} — drag them into place` : 'No new devices found';
@@ -30,11 +31,12 @@ const text = (v) => (v == null ? '' : String(v));
 // devices were last seen is no edit to take back). Without `round` it is the
 // user's own: a deleted device it finds is deleted no longer, its new devices
 // replace the marks, and its step stays whenever the map changed. Records
-// keep their identity (an open dialog holds one).
+// keep their identity (an open dialog holds one). Every application is
+// recorded in the presence history.
 export function applyScan(hosts, { gateway = '', subnet = '', now = new Date(), round = false } = {}) {
   const given = Array.isArray(hosts) ? hosts : [];
   const keep = round ? changedAnything : EVERY_STEP;
-  return commit(() => {
+  const result = commit(() => {
     const list = round ? withoutDeleted(given) : given;
     const marked = round ? freshIds() : [];
     // A map that is still the fresh start's is arranged whole afterwards.
@@ -54,6 +56,9 @@ export function applyScan(hosts, { gateway = '', subnet = '', now = new Date(), 
     if (!round) forgetDeleted(given.filter((h) => h != null && typeof h === 'object').map(deviceKey));
     return summary;
   }, undefined, keep);
+  // What the round saw goes into the history as the map now holds it.
+  recordRound(result, S.nodes, now);
+  return result;
 }
 
 // How many devices the merge message counts: the new ones and a router that

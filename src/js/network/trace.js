@@ -9,6 +9,7 @@ import { checkOne } from './reach.js';
 import { testable, probeAddress, setOnline } from '../device/presence.js';
 import { importHosts, scannedText } from './hosts.js';
 import { scanArgs } from './choice.js';
+import { presenceBefore, recordCheck } from '../history/page.js';
 import { parseArp } from './arp-paste.js';
 import { showDevices } from '../map/view.js';
 import { userTurn } from './scan-turns.js';
@@ -115,12 +116,16 @@ async function checkAllApp() {
     toast(String(e));
     return;
   }
+  const before = presenceBefore(S.nodes);
   const unchecked = commit(() => applyAnswers(S.nodes, asked, answerMap(pairs)));
+  recordCheck(before, S.nodes);
   toast(checkedText(unchecked));
 }
 
 async function checkAllWeb() {
+  const before = presenceBefore(S.nodes);
   await Promise.all(S.nodes.map((n) => checkOne(n)));
+  recordCheck(before, S.nodes);
   toast(CHECK_TOASTS.web);
 }
 

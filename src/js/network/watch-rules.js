@@ -94,26 +94,4 @@ export const offlineAbout = (n) => ({ event: 'offline', device: deviceFacts(n, m
 
 export const offlineTitle = (n) => `${text(n.name).trim() || 'A device'} went offline`;
 
-// Rounds in a row each device was missing. A device is counted from the
-// round that found it gone (a device already offline when watching began is
-// not counted); on the second round in a row the notice is due, once per
-// absence, for devices the user asked about. Returns the devices due and the
-// new counts.
-export function countMissed(missed, nodes, gone) {
-  const next = new Map();
-  const due = [];
-  const goneIds = new Set(gone.map((n) => n.id));
-  for (const n of nodes) {
-    if (n.on === true) continue;
-    const was = missed.get(n.id) ?? 0;
-    const count = goneIds.has(n.id) ? 1 : was > 0 ? was + 1 : 0;
-    if (count > 0) next.set(n.id, count);
-    if (count === 2 && n.watchOff === true) due.push(n);
-  }
-  return { missed: next, due };
-}
-
-export const offlineBody = (n) => {
-  const ip = text(n.ip).trim();
-  return ip ? `No answer at ${ip} in two rounds in a row` : 'No answer in two rounds in a row';
-};
+// When a watched device's absence is told, and in what words: absence.js.

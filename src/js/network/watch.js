@@ -15,12 +15,16 @@ import { testable, probeAddress, setOnline } from '../device/presence.js';
 import { userTracing, roundTurn, overtaken } from './scan-turns.js';
 import { scanArgs } from './choice.js';
 import * as R from './watch-rules.js';
+import { emptyAbsence, followAbsence, offlineBody } from './absence.js';
+import { recordRound } from '../history/page.js';
+
+const ms = (at) => (at instanceof Date ? at.getTime() : Number(at));
 
 // A choice whose write failed still holds for the run, as Settings' others do.
 let unsaved = null;
 let timer = null;
 let running = false;
-let missed = new Map();
+let absence = emptyAbsence();
 
 export function watchSetting() {
   return unsaved ?? R.readWatch(sget(R.WATCH_KEY));
@@ -101,6 +105,7 @@ async function webRound(mine, now) {
     undefined,
     () => changedAnything(summary),
   );
+  recordRound(summary, S.nodes, at);
   tell(summary, [], at);
 }
 
@@ -108,10 +113,10 @@ const records = (ids) => ids.map((id) => byId(id)).filter(Boolean);
 
 // `now`: when the round found it, which alerts sent on carry.
 function tell(summary, notices, now) {
-  const counted = R.countMissed(missed, S.nodes, records(summary.gone));
-  missed = counted.missed;
+  const counted = followAbsence(absence, S.nodes, records(summary.gone), ms(now));
+  absence = counted.state;
   const said = summaryText(summary);
   if (said !== '') toast(said);
   for (const n of notices) notify(n.title, n.body, { ...n.about, time: now });
-  for (const n of counted.due) notify(R.offlineTitle(n), R.offlineBody(n), { ...R.offlineAbout(n), time: now });
+  for (const n of counted.due) notify(R.offlineTitle(n), offlineBody(n), { ...R.offlineAbout(n), time: now });
 }
