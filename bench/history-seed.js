@@ -66,3 +66,23 @@ export async function seedHistory({ nodes, rounds, every = 5, end = Date.now(), 
   if (!history) h.close();
   return costs;
 }
+
+// Rounds in which every device goes or comes back, timed as above, after
+// whatever the store holds: the most a round can give to write.
+export async function flipRounds({ nodes, rounds, every = 5, end = Date.now() + rounds * every * MIN }) {
+  const h = makeHistory();
+  await h.ready;
+  const costs = [];
+  for (let r = 0; r < rounds; r++) {
+    const on = r % 2 === 1;
+    const at = end - (rounds - 1 - r) * every * MIN;
+    const state = nodes.map((n) => ({ ...n, on }));
+    const ids = nodes.map((n) => n.id);
+    const t0 = performance.now();
+    h.record(at, state, on ? { back: ids } : { gone: ids });
+    costs.push(performance.now() - t0);
+    await h.settle();
+  }
+  h.close();
+  return costs;
+}

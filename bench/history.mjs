@@ -3,11 +3,14 @@
 // first painted rows and the device dialog to its painted strips, both over
 // a year of 5-minute rounds, and the store's size on disk for that year.
 //
-//   node bench/history.mjs [--days 365] [--devices 254] [--runs 7]
+//   node bench/history.mjs [--days 365] [--devices 254] [--runs 7] [--profile DIR]
+//
+// --profile keeps the browser's profile in DIR, seeded once: later runs
+// measure the same year without making it again.
 //
 // Needs `make build` (build/page/index.html) and Debian's chromium.
 import { chromium } from 'playwright-core';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, rm, writeFile, mkdir } from 'node:fs/promises';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import os from 'node:os';
@@ -44,7 +47,14 @@ function mapOf(n) {
   return { nodes, snap: true, seq: n + 1 };
 }
 
-const dir = await mkdtemp(path.join(os.tmpdir(), 'zemvo-history-bench-'));
+const given = (() => {
+  const i = process.argv.indexOf('--profile');
+  return i > 0 ? path.resolve(process.argv[i + 1]) : null;
+})();
+if (given) await mkdir(given, { recursive: true });
+const dir = given ?? (await mkdtemp(path.join(os.tmpdir(), 'zemvo-history-bench-')));
+const marker = path.join(dir, 'zemvo-seeded');
+const seeded = existsSync(marker);
 const context = await chromium.launchPersistentContext(dir, {
   executablePath: CHROMIUM,
   headless: true,
@@ -60,15 +70,26 @@ await context.addInitScript((text) => {
 }, JSON.stringify(map));
 const page = context.pages()[0] ?? (await context.newPage());
 await page.goto(PAGE_URL);
+if (!seeded) {
+  await page.addScriptTag({ content: await seedScript() });
+  const rounds = DAYS * 288;
+  const t0 = Date.now();
+  const costs = await page.evaluate(
+    ([nodes, rounds]) => window.seedHistory({ nodes, rounds }),
+    [map.nodes.map(({ id, name, ip, mac }) => ({ id, name, ip, mac })), rounds],
+  );
+  console.log(`seeded ${rounds} rounds over ${DEVICES} devices in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
+  console.log(`recording a round (main thread, ms): median ${f(median(costs))}, p95 ${f(pct(costs, 95))}, p99 ${f(pct(costs, 99))}, max ${f(Math.max(...costs))}, first round (all new) ${f(costs[0])}`);
+  await writeFile(marker, '');
+}
+
+// Rounds in which every device changed (all gone, then all back), on the full store.
 await page.addScriptTag({ content: await seedScript() });
-const rounds = DAYS * 288;
-const t0 = Date.now();
-const costs = await page.evaluate(
-  ([nodes, rounds]) => window.seedHistory({ nodes, rounds }),
-  [map.nodes.map(({ id, name, ip, mac }) => ({ id, name, ip, mac })), rounds],
+const flips = await page.evaluate(
+  (nodes) => window.flipRounds({ nodes, rounds: 21 }),
+  map.nodes.map(({ id, name, ip, mac }) => ({ id, name, ip, mac })),
 );
-console.log(`seeded ${rounds} rounds over ${DEVICES} devices in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
-console.log(`recording a round (main thread, ms): median ${f(median(costs))}, p95 ${f(pct(costs, 95))}, p99 ${f(pct(costs, 99))}, max ${f(Math.max(...costs))}, first round (all new) ${f(costs[0])}`);
+console.log(`a round in which all ${DEVICES} devices changed (ms): median ${f(median(flips.slice(1)))} of ${flips.length - 1} (after one to warm up at ${f(flips[0])})`);
 
 const logTimes = [];
 for (let i = 0; i < RUNS; i++) {
@@ -125,4 +146,4 @@ for (const d of idb) {
   const bytes = Number(execFileSync('du', ['-sb', d], { encoding: 'utf8' }).split('\t')[0]);
   console.log(`store on disk: ${(bytes / 2 ** 20).toFixed(1)} MiB (${path.basename(d)})`);
 }
-await rm(dir, { recursive: true, force: true });
+if (!given) await rm(dir, { recursive: true, force: true });

@@ -64,8 +64,8 @@ function pythonRows(text) {
   return JSON.parse(py.stdout);
 }
 
-test('the log shows three days of rounds newest first, filters, marks what is new and opens a device over itself', async () => {
-  const { context, page, errors } = await withHistory({}, 3 * 288);
+test('the log shows ten days of rounds newest first, filters, marks what is new and opens a device over itself', async () => {
+  const { context, page, errors } = await withHistory({}, 10 * 288);
   await page.keyboard.press('c');
   await page.waitForSelector('#logTable tbody tr');
   assert.equal(await active(page), 'logFilter');

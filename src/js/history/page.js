@@ -10,6 +10,7 @@ import { DAYS_KEY, readDays, presenceChange } from './rules.js';
 
 const TELL_MS = 8000;
 const PRUNE_MS = 6 * 3600000;
+const PRUNE_FIRST_MS = 60000;
 
 let history = null;
 // A choice whose write failed holds for the run.
@@ -28,6 +29,9 @@ export function startHistory(idb) {
   // a round would otherwise be replaced at once by the round's own message.
   const fail = (text) => setTimeout(() => toast(text, TELL_MS), TOAST_MS);
   history = makeHistory({ idb, days: historyDays, fail });
+  // Dropping what aged out reads through a long store: not while the page
+  // starts, when the user may open the log at once.
+  setTimeout(() => history.prune(Date.now()), PRUNE_FIRST_MS);
   setInterval(() => history.prune(Date.now()), PRUNE_MS);
   return history;
 }

@@ -79,7 +79,6 @@ export function makeHistory({ idb, days = () => H.DEFAULT_DAYS, fail = () => {},
       // Another tab with a newer page wants the database: let it have it.
       db.onversionchange = () => db?.close();
       await load();
-      await prune(Date.now());
       return true;
     } catch (e) {
       give(e);
@@ -151,13 +150,24 @@ export function makeHistory({ idb, days = () => H.DEFAULT_DAYS, fail = () => {},
       for (const k of await req(events.index('at').getAllKeys(IDBKeyRange.upperBound(cut, true)))) events.delete(k);
       for (const k of await req(sessions.index('to').getAllKeys(IDBKeyRange.upperBound(cut, true)))) sessions.delete(k);
       looks.delete(IDBKeyRange.upperBound(cut, true));
-      await trim(events, limits.events);
+      await trimEvents(events, limits.events);
       await trim(sessions, limits.sessions, sessions.index('to'));
       await trim(looks, limits.looks);
       await done(tx);
     } catch (e) {
       give(e);
     }
+  }
+
+  // Events are numbered as they come and only the oldest are ever dropped,
+  // so their keys run on without gaps: the oldest past the bound are one
+  // range, found without counting a long store.
+  async function trimEvents(store, limit) {
+    const first = await req(store.openKeyCursor(null, 'next'));
+    const last = await req(store.openKeyCursor(null, 'prev'));
+    if (!first || !last) return;
+    const over = H.overBound(last.key - first.key + 1, limit);
+    if (over > 0) store.delete(IDBKeyRange.bound(first.key, first.key + over - 1));
   }
 
   // The oldest records past `limit`, by key or by an index.
