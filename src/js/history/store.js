@@ -33,8 +33,11 @@ function upgrade(db) {
   events.createIndex('at', 'at');
   const sessions = db.createObjectStore('sessions', { keyPath: ['card', 'from'] });
   sessions.createIndex('to', 'to');
-  sessions.createIndex('live', 'live');
   db.createObjectStore('looks', { keyPath: 'from' });
+  // The sessions still running, one per card, read at every start. A store
+  // of their own stays as small as the map: an index over the sessions
+  // would have to be read past every session that ever ended.
+  db.createObjectStore('open', { keyPath: 'card' });
 }
 
 // One history over the database factory `idb` (the page's own when not
@@ -60,9 +63,9 @@ export function makeHistory({ idb, days = () => H.DEFAULT_DAYS, fail = () => {},
   };
 
   async function load() {
-    const tx = db.transaction(['looks', 'sessions'], 'readonly');
+    const tx = db.transaction(['looks', 'open'], 'readonly');
     const cursor = await req(tx.objectStore('looks').openCursor(null, 'prev'));
-    const live = await req(tx.objectStore('sessions').index('live').getAll());
+    const live = await req(tx.objectStore('open').getAll());
     state = {
       look: cursor ? { ...cursor.value } : null,
       open: new Map(live.map((s) => [s.card, { card: s.card, from: s.from }])),
@@ -89,11 +92,18 @@ export function makeHistory({ idb, days = () => H.DEFAULT_DAYS, fail = () => {},
   function write(plan) {
     if (!db) return;
     try {
-      const tx = db.transaction(['looks', 'sessions', 'events'], 'readwrite');
+      const tx = db.transaction(['looks', 'sessions', 'open', 'events'], 'readwrite');
       tx.objectStore('looks').put(plan.look);
       const sessions = tx.objectStore('sessions');
-      for (const s of plan.close) sessions.put({ card: s.card, from: s.from, to: s.to });
-      for (const s of plan.start) sessions.put({ card: s.card, from: s.from, to: null, live: 1 });
+      const open = tx.objectStore('open');
+      for (const s of plan.close) {
+        sessions.put({ card: s.card, from: s.from, to: s.to });
+        open.delete(s.card);
+      }
+      for (const s of plan.start) {
+        sessions.put({ card: s.card, from: s.from, to: null });
+        open.put({ card: s.card, from: s.from });
+      }
       const events = tx.objectStore('events');
       for (const e of plan.events) events.add(e);
       done(tx).catch(give);
