@@ -59,13 +59,13 @@ test('the links are drawn for the view and half a view round it, and again once 
   for (const [a, b, near, what] of links) assert.equal(linkNear(a, b, win), near, what);
 });
 
-test("far icons: every kind's icon and the badge's tick and cross as images in the theme's colours", async () => {
+test("far icons: every kind's icon and the badge's tick, cross and moon as images in the theme's colours", async () => {
   const { farIconRules, iconSvg } = await import('../../src/js/map/far-icons.js');
   const { TYPES } = await import('../../src/js/map/kinds.js');
   const { ICONS } = await import('../../src/js/map/icons.js');
   const css = farIconRules({ accent: '#2dd4bf', accent2: 'rgb(167, 139, 250)' });
   const rules = css.trim().split('\n');
-  assert.equal(rules.length, TYPES.length + 2);
+  assert.equal(rules.length, TYPES.length + 3);
   for (const { key } of TYPES) assert.ok(rules.some((r) => r.startsWith(`#canvas.far .node[data-t="${key}"] > .ico::before{`)), key);
   const image = (rule) => decodeURIComponent(/url\("data:image\/svg\+xml,(.*)"\)/.exec(rule)[1]);
   const pc = image(rules.find((r) => r.includes('"pc"')));
@@ -73,6 +73,8 @@ test("far icons: every kind's icon and the badge's tick and cross as images in t
   assert.match(pc, /^<svg xmlns="http:\/\/www.w3.org\/2000\/svg" viewBox="0 0 48 48" fill="none" stroke="#2dd4bf" stroke-width="2.6"/);
   assert.match(pc, /<style>\.b\{stroke:rgb\(167, 139, 250\)\}\.f\{fill:rgb\(167, 139, 250\);stroke:none\}<\/style>/);
   assert.ok(!/["\s<>]/.test(/url\("data:image\/svg\+xml,(.*)"\)/.exec(rules[0])[1]), 'the address is encoded');
-  assert.equal(image(rules.at(-2)), iconSvg(ICONS.check, '#04121a', '#04121a', 5));
-  assert.match(rules.at(-1), /^#canvas\.far \.badge\.off::before\{/);
+  assert.equal(image(rules.at(-3)), iconSvg(ICONS.check, '#04121a', '#04121a', 5));
+  assert.match(rules.at(-2), /^#canvas\.far \.badge\.off::before\{/);
+  assert.match(rules.at(-1), /^#canvas\.far \.badge\.asleep::before\{/);
+  assert.equal(image(rules.at(-1)), iconSvg(ICONS.moon, '#fff', '#fff', 5));
 });

@@ -19,14 +19,15 @@ export function iconSvg(body, main, second, width = 2.6) {
 }
 
 // The stylesheet for the theme's colours (`accent`, `accent2`): one rule per
-// kind, and the badge's two states in their fixed colours.
+// kind, and the badge's three states (online, offline, asleep) in their
+// fixed colours.
 export function farIconRules({ accent, accent2 }) {
   let css = '';
   for (const { key } of TYPES) {
     if (!ICONS[key]) continue;
     css += `#canvas.far .node[data-t="${key}"] > .ico::before{background-image:${url(iconSvg(ICONS[key], accent, accent2))}}\n`;
   }
-  for (const [state, icon, colour] of [['on', 'check', '#04121a'], ['off', 'cross', '#fff']])
+  for (const [state, icon, colour] of [['on', 'check', '#04121a'], ['off', 'cross', '#fff'], ['asleep', 'moon', '#fff']])
     css += `#canvas.far .badge.${state}::before{background-image:${url(iconSvg(ICONS[icon], colour, colour, 5))}}\n`;
   return css;
 }
