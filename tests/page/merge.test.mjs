@@ -182,6 +182,14 @@ test('identity: a host is matched to its card by hardware address first, then by
       summary: sum(),
     },
     {
+      what: 'one device under two addresses, the second listed first: its card stays at its own address',
+      start: [card('n1', '192.168.1.20', A)],
+      hosts: [host('192.168.1.21', A), host('192.168.1.20', A)],
+      subnet: '192.168.1.0/24',
+      want: [['n1', 'Card n1', '192.168.1.20', A, true, 'pw-n1', 'Typed by hand n1', AT]],
+      summary: sum(),
+    },
+    {
       what: 'one hardware address behind two cards, one of them away: only that one is gone',
       start: [card('n1', '192.168.1.50', A), card('n2', '192.168.1.51', A)],
       hosts: [host('192.168.1.50', A)],

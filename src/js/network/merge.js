@@ -191,9 +191,16 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
   // at the host's own address that carries its hardware address is its card
   // before any other: behind a repeater that rewrites hardware addresses, or
   // for a device with two addresses, one hardware address stands for several
-  // cards, each settled by the host at its own address.
+  // cards, each settled by the host at its own address. So the hosts found
+  // where a card of theirs already is come first, and only the rest move one.
   const arrived = [];
-  for (const h of [...list.filter(online), ...list.filter((h) => !online(h))]) {
+  const atHome = (h) => {
+    const key = macKey(h.mac);
+    return key !== '' && out.some((n) => macKey(n.mac) === key && address(n.ip) === address(h.ip));
+  };
+  const answered = list.filter(online);
+  const order = [...answered.filter(atHome), ...answered.filter((h) => !atHome(h)), ...list.filter((h) => !online(h))];
+  for (const h of order) {
     const key = macKey(h.mac);
     const to = address(h.ip);
     const carriers = key === '' ? [] : out.filter((n) => carries(n, key));
