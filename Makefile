@@ -82,7 +82,7 @@ windows: deps
 windows-installer: windows
 	@cmake --build $(WIN_BUILD) --target zemvo-installer
 
-test-windows: windows configure
+test-windows: windows-installer configure
 	@cmake --build $(BUILD) -j $(JOBS) --target zemvo-invoke zemvo-slow-echo
 	@bash tools/test-windows.sh $(abspath $(WIN_BUILD)) $(abspath $(BUILD))
 

@@ -89,8 +89,11 @@ set(ZEMVO_WIN32_SHELL ${CMAKE_SOURCE_DIR}/native/src/shell/win32)
 add_library(zemvo_webview_host STATIC ${ZEMVO_SHELL_COMMON_SOURCES}
   ${ZEMVO_WIN32_SHELL}/page_host.cpp ${ZEMVO_WIN32_SHELL}/bridge_script.cpp ${ZEMVO_WIN32_SHELL}/hresult_text.cpp)
 target_include_directories(zemvo_webview_host SYSTEM PUBLIC ${ZEMVO_WIN32_SHELL}/sdk ${ZEMVO_WEBVIEW2_SDK}/build/native/include)
-target_compile_definitions(zemvo_webview_host PRIVATE ZEMVO_BRIDGE_JS="${ZEMVO_BRIDGE_JS}")
-set_source_files_properties(${ZEMVO_WIN32_SHELL}/bridge_script.cpp PROPERTIES OBJECT_DEPENDS ${ZEMVO_BRIDGE_JS})
+set(ZEMVO_WEBVIEW2_CHANNEL_JS ${ZEMVO_WIN32_SHELL}/webview2_channel.js)
+target_compile_definitions(zemvo_webview_host PRIVATE ZEMVO_BRIDGE_JS="${ZEMVO_BRIDGE_JS}"
+  ZEMVO_WEBVIEW2_CHANNEL_JS="${ZEMVO_WEBVIEW2_CHANNEL_JS}")
+set_source_files_properties(${ZEMVO_WIN32_SHELL}/bridge_script.cpp PROPERTIES
+  OBJECT_DEPENDS "${ZEMVO_BRIDGE_JS};${ZEMVO_WEBVIEW2_CHANNEL_JS}")
 target_link_libraries(zemvo_webview_host PUBLIC zemvo_core shlwapi ole32 user32)
 
 # The page, built as for Linux and carried uncompressed.
@@ -110,9 +113,11 @@ add_custom_command(
 # The icon in its six sizes, from the same pictures as the Linux window's.
 file(GLOB ZEMVO_ICONS ${CMAKE_SOURCE_DIR}/icons/zemvo-*.png)
 set(ZEMVO_ICO ${CMAKE_BINARY_DIR}/generated/zemvo.ico)
+# ImageMagick's own (Debian imagemagick), whatever else calls itself convert on PATH.
+find_program(ZEMVO_CONVERT convert PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 add_custom_command(
   OUTPUT ${ZEMVO_ICO}
-  COMMAND convert ${CMAKE_SOURCE_DIR}/icons/zemvo-16.png ${CMAKE_SOURCE_DIR}/icons/zemvo-24.png
+  COMMAND ${ZEMVO_CONVERT} ${CMAKE_SOURCE_DIR}/icons/zemvo-16.png ${CMAKE_SOURCE_DIR}/icons/zemvo-24.png
           ${CMAKE_SOURCE_DIR}/icons/zemvo-32.png ${CMAKE_SOURCE_DIR}/icons/zemvo-48.png
           ${CMAKE_SOURCE_DIR}/icons/zemvo-128.png ${CMAKE_SOURCE_DIR}/icons/zemvo-256.png ${ZEMVO_ICO}
   DEPENDS ${ZEMVO_ICONS}
@@ -134,6 +139,8 @@ set_property(SOURCE ${ZEMVO_WIN32_SHELL}/zemvo.rc APPEND PROPERTY COMPILE_DEFINI
   ZEMVO_VERSION_COMMAS=${ZEMVO_VERSION_COMMAS} ZEMVO_VERSION_TEXT=${PROJECT_VERSION})
 set_property(SOURCE ${ZEMVO_WIN32_SHELL}/zemvo.rc APPEND PROPERTY INCLUDE_DIRECTORIES ${ZEMVO_WIN32_SHELL})
 target_link_libraries(zemvo PRIVATE zemvo_webview_host)
+# The shipped program carries no symbol table.
+target_link_options(zemvo PRIVATE -s)
 
 # The loader ships beside the program, with the package's licence.
 add_custom_command(TARGET zemvo POST_BUILD

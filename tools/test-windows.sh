@@ -1,23 +1,40 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine:
 #   tools/test-windows.sh WIN_BUILD_DIR LINUX_BUILD_DIR
-# first zemvo_tests.exe, then (as root, where network namespaces can be made)
-# the scan of the fake home network beside the Linux build's.
+# first zemvo_tests.exe, then the real zemvo.exe (tools/test-windows-window.sh)
+# and the installer (tools/test-windows-installer.sh) on an X display of their
+# own, then (as root, where network namespaces can be made) the scan of the
+# fake home network beside the Linux build's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 win=${1:?usage: test-windows.sh WIN_BUILD_DIR LINUX_BUILD_DIR}
 linux=${2:?usage: test-windows.sh WIN_BUILD_DIR LINUX_BUILD_DIR}
+
+# Wine runs x86-64 Windows programs only on an x86-64 host.
+if [[ $(uname -m) != x86_64 ]]; then
+  echo "test-windows: skipped: this host is $(uname -m), and Wine here cannot run x86-64 Windows programs"
+  exit 0
+fi
 
 export WINEPREFIX=$win/wine-prefix WINEDEBUG=-all
 # No Mono or Gecko installer prompts while the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 
+# One X display for every Wine program below (the window's test looks at its
+# windows; the others get a desktop that answers at once).
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb=$!
+for ((i = 0; i < 100; i++)); do [[ -s $display_file ]] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$display_file")"
+rm -f "$display_file"
+
 # A server that stays up between the calls below; without it Wine's first
 # start may hang while the prefix is made.
 mkdir -p "$WINEPREFIX"
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
+wineserver -p 2>/dev/null || true  # one may be running already for this prefix
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
 "$wine" wineboot -i >/dev/null 2>&1 || true
 
 # Bounded: a Wine start that hangs (seen once, on a busy machine) is ended
@@ -36,6 +53,12 @@ if ((status == 124 || status == 137)); then
   status=0
   run_tests || status=$?
 fi
+
+# The real program, as a user without the WebView2 Runtime meets it, and the
+# installer, each bounded.
+timeout -k 10 300 bash "$here/tools/test-windows-window.sh" "$win" "$win/zemvo-missing-runtime.png" || status=$?
+echo "test-windows: the window's screenshot is $win/zemvo-missing-runtime.png"
+timeout -k 10 300 bash "$here/tools/test-windows-installer.sh" "$win" || status=$?
 
 # WinHTTP against servers of our own, in a mount namespace with a wineserver
 # and a prefix of its own.

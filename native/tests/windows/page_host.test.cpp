@@ -175,7 +175,10 @@ TEST_F(PageHostTest, StartsInTheRuntimesOrderAndServesThePageFromMemory) {
     const std::string shared((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(shared.empty());
     EXPECT_EQ(view().scripts[0].substr(0, shared.size()), text(shared));
-    EXPECT_NE(view().scripts[0].find(L"window.chrome.webview"), std::wstring::npos);
+    std::ifstream channel_file(ZEMVO_SOURCE_DIR "/native/src/shell/win32/webview2_channel.js", std::ios::binary);
+    const std::string channel((std::istreambuf_iterator<char>(channel_file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(channel.empty());
+    EXPECT_EQ(view().scripts[0].substr(shared.size()), L"(" + text(channel) + L"(window.chrome.webview));\n");
 
     const auto& page = view().last_document;
     EXPECT_EQ(page->status, 200);
