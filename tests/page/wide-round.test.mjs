@@ -1,0 +1,56 @@
+// A watch round on the network named in Settings: scan_network is asked for
+// that adapter, and a /22's answer marks away only the cards inside the block,
+// its inner .0 and .255 among them.
+import { test, beforeEach, afterEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { fakeStorage, fakeToast } from './fakes.mjs';
+import * as D from '../../src/js/map/doc.js';
+import { hooks } from '../../src/js/base/hooks.js';
+import { setFresh } from '../../src/js/map/fresh.js';
+import { round } from '../../src/js/network/watch.js';
+
+let calls;
+let answers;
+beforeEach(() => {
+  fakeToast();
+  D.resetDoc();
+  setFresh([]);
+  hooks.render = () => {};
+  hooks.syncSnap = () => {};
+  calls = [];
+  answers = {};
+  globalThis.__ZEMVO__ = {
+    invoke(name, args) {
+      calls.push({ name, args });
+      const a = answers[name];
+      return typeof a === 'function' ? a() : Promise.resolve(a ?? true);
+    },
+  };
+});
+afterEach(() => {
+  delete globalThis.__ZEMVO__;
+  delete globalThis.localStorage;
+});
+
+const T0 = new Date('2026-12-14T10:00:00Z');
+const host = (ip, mac) => ({ ip, mac, vendor: '', hostname: '', online: true });
+
+test('a round scans the chosen adapter, and a /22 answer marks away only what the block holds', async () => {
+  const cases = [
+    [{ 'zemvo-network': '{"adapter":"enp3s0"}' }, { adapter: 'enp3s0' }],
+    [{}, {}],
+  ];
+  for (const [entries, args] of cases) {
+    fakeStorage(entries);
+    D.resetDoc();
+    calls = [];
+    const card = (ip, last) => D.mk('pc', 0, 0, { name: ip, ip, mac: `aa:00:00:00:00:${last}`, on: true });
+    D.S.nodes.push(D.mk('router', 0, 0, { name: 'Router', ip: '192.168.0.1', mac: 'aa:00:00:00:00:01', on: true }));
+    D.S.nodes.push(card('192.168.1.255', '02'), card('192.168.3.0', '03'), card('192.168.4.9', '04'), card('192.168.2.77', '05'));
+    answers.scan_network = { subnet: '192.168.0.0/22', gateway: '192.168.0.1', hosts: [host('192.168.0.1', 'aa:00:00:00:00:01'), host('192.168.2.77', 'aa:00:00:00:00:05')] };
+    assert.equal(await round(() => T0), true);
+    assert.deepEqual(calls.filter((c) => c.name === 'scan_network').map((c) => c.args), [args], JSON.stringify(entries));
+    const on = Object.fromEntries(D.S.nodes.map((n) => [n.ip, n.on]));
+    assert.deepEqual(on, { '192.168.0.1': true, '192.168.1.255': false, '192.168.3.0': false, '192.168.4.9': true, '192.168.2.77': true });
+  }
+});
