@@ -102,7 +102,7 @@ Json host_entry(const Device& device, const std::string& hostname, const std::st
 asio::awaitable<Answer> scan_network(BlockingStarter start, std::string adapter) {
     const auto target = scan_target(current_networks(), adapter);
     if (!target) co_return fail(target.error());
-    const std::string* const local_ip = &target->local_ip;  // lives as long as the frame
+    const std::string local_ip = target->local_ip;
     const ScanArea area = target->area;
     auto ex = co_await asio::this_coro::executor;
 
@@ -110,14 +110,15 @@ asio::awaitable<Answer> scan_network(BlockingStarter start, std::string adapter)
     // a device's name is looked up and its questions asked as soon as the
     // device is known (an answered echo, or a row in the neighbour table,
     // which is watched while the sweep runs), alongside.
-    Recognizer told(ex, std::move(start), *local_ip, area, name_wait);
+    Recognizer told(ex, std::move(start), local_ip, area, name_wait);
     told.start_search();
-    told.start(*local_ip);
+    told.start(local_ip);
     const std::function<void(const std::string&)> ask_about = [&told](const std::string& address) {
         told.start(address);
     };
     // The table as it stood before any probe: a row that is not REACHABLE
     // once the probes are done is the table's memory, not an answer.
+    // Named first: GCC 12 miscompiles a braced list inside a co_await.
     std::vector<ScanArea> areas(1, area);
     const auto context = co_await presence_context(std::move(areas));
     const Probe probe = [&ask_about, context](std::string address) -> asio::awaitable<bool> {
@@ -133,7 +134,7 @@ asio::awaitable<Answer> scan_network(BlockingStarter start, std::string adapter)
     // its own default route's.
     std::string gateway = target->gateway;
     if (target->outward) gateway = co_await default_gateway();
-    const std::vector<Device> devices = merge_devices(neighbours, sweep, *local_ip);
+    const std::vector<Device> devices = merge_devices(neighbours, sweep, local_ip);
 
     std::vector<Recognition> recognitions;
     for (const auto& device : devices) recognitions.push_back(co_await told.collect(device.ip));
@@ -141,9 +142,9 @@ asio::awaitable<Answer> scan_network(BlockingStarter start, std::string adapter)
     Json hosts = Json::array();
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const std::optional<DeviceDescription> upnp = co_await told.description(devices[i].ip);
-        hosts.push_back(host_entry(devices[i], recognitions[i].reverse_name, *local_ip, recognitions[i], upnp));
+        hosts.push_back(host_entry(devices[i], recognitions[i].reverse_name, local_ip, recognitions[i], upnp));
     }
-    Json result{{"local_ip", *local_ip}, {"subnet", area.scanned.cidr()}, {"gateway", gateway}, {"hosts", hosts}};
+    Json result{{"local_ip", local_ip}, {"subnet", area.scanned.cidr()}, {"gateway", gateway}, {"hosts", hosts}};
     if (area.partial()) result["part_of"] = area.network.cidr();
     co_return result;
 }
