@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the Windows build needs, and only what is missing: the
 # mingw-w64 cross compiler (posix threads), Wine to run its tests, GoogleTest's
-# sources to build with it, NSIS for the installer, Xvfb, xdotool, xprop and ImageMagick for the
+# sources to build with it, NSIS for the installer, Xvfb, openbox, xdotool, xprop and ImageMagick for the
 # window's test, and Microsoft's WebView2 SDK from NuGet. Asio and
 # nlohmann-json are the host's header-only packages (tools/deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest libasio-dev nlohmann-json3-dev cmake make
-          nsis xvfb xauth xdotool x11-utils imagemagick)
+          nsis xvfb xauth openbox xdotool x11-utils imagemagick)
 
 # Wine runs x86-64 programs only on an x86-64 host; elsewhere the Windows
 # build is made but not run (tools/test-windows.sh says so).

@@ -270,8 +270,15 @@ TEST_F(PageHostTest, NavigationAndNewWindowsAwayFromThePageAreRefused) {
     EXPECT_FALSE(view().open_window(kPage));
 }
 
-TEST_F(PageHostTest, TheWebViewFollowsTheClientArea) {
+TEST_F(PageHostTest, TheWebViewFollowsTheClientAreaAndTakesTheKeyboard) {
     start_page();
+    // The page has the keyboard from the start, and again whenever the window gets it.
+    EXPECT_EQ(env->controller->focus_moves,
+              std::vector<COREWEBVIEW2_MOVE_FOCUS_REASON>{COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC});
+    host->focus();
+    EXPECT_EQ(env->controller->focus_moves.size(), 2u);
+    host->moved();
+    EXPECT_EQ(env->controller->moves, 1);
     RECT client{};
     GetClientRect(window, &client);
     EXPECT_EQ(env->controller->bounds.right, client.right);

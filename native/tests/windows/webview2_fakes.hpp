@@ -418,6 +418,16 @@ public:
         bounds = b;
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
+        runtime_.note("MoveFocus");
+        focus_moves.push_back(reason);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
+        runtime_.note("NotifyParentWindowPositionChanged");
+        ++moves;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE Close() override {
         runtime_.note("Close");
         closed = true;
@@ -438,7 +448,6 @@ public:
     ZEMVO_UNUSED(add_ZoomFactorChanged, (ICoreWebView2ZoomFactorChangedEventHandler*, EventRegistrationToken*))
     ZEMVO_UNUSED(remove_ZoomFactorChanged, (EventRegistrationToken))
     ZEMVO_UNUSED(SetBoundsAndZoomFactor, (RECT, double))
-    ZEMVO_UNUSED(MoveFocus, (COREWEBVIEW2_MOVE_FOCUS_REASON))
     ZEMVO_UNUSED(add_MoveFocusRequested, (ICoreWebView2MoveFocusRequestedEventHandler*, EventRegistrationToken*))
     ZEMVO_UNUSED(remove_MoveFocusRequested, (EventRegistrationToken))
     ZEMVO_UNUSED(add_GotFocus, (ICoreWebView2FocusChangedEventHandler*, EventRegistrationToken*))
@@ -449,10 +458,11 @@ public:
     ZEMVO_UNUSED(remove_AcceleratorKeyPressed, (EventRegistrationToken))
     ZEMVO_UNUSED(get_ParentWindow, (HWND*))
     ZEMVO_UNUSED(put_ParentWindow, (HWND))
-    ZEMVO_UNUSED(NotifyParentWindowPositionChanged, ())
 
     ComPtr<WebView> view;
     RECT bounds{-1, -1, -1, -1};
+    std::vector<COREWEBVIEW2_MOVE_FOCUS_REASON> focus_moves;
+    int moves = 0;
     bool closed = false;
 
 private:

@@ -29,6 +29,14 @@ struct CoString {
 
 constexpr const char* kClosingScript = "window.dispatchEvent(new Event('zemvo-closing'))";
 
+// Any navigation away from the page's own addresses is cancelled: a dropped
+// file, a link, a redirect.
+HRESULT keep_to_page(ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+    CoString uri;
+    if (FAILED(args->get_Uri(&uri.text)) || !is_own_address(uri.utf8(), kHttpsPageBase)) args->put_Cancel(TRUE);
+    return S_OK;
+}
+
 }  // namespace
 
 // Where workers leave finished answers. The window may be gone by the time a
@@ -73,8 +81,8 @@ void PageHost::start(const CreateEnvironment& create, const std::wstring& data_f
 void PageHost::report(HRESULT result, const char* step) {
     if (closed_) return;
     const bool missing = result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    on_failure_(HostFailure{missing, missing ? std::string("the Microsoft Edge WebView2 Runtime is not installed")
-                                             : std::string(step) + ": " + hresult_text(result)});
+    on_failure_(
+        HostFailure{missing, missing ? std::string(kMissingRuntime) : std::string(step) + ": " + hresult_text(result)});
 }
 
 HRESULT PageHost::on_environment(HRESULT result, ICoreWebView2Environment* environment) {
@@ -107,31 +115,21 @@ HRESULT PageHost::on_controller(HRESULT result, ICoreWebView2Controller* control
     controller_ = controller;
     view_ = view;
     resize();
+    // Files dragged in from outside are not the engine's to open: the page
+    // takes none, and the navigation rule below refuses them besides.
+    ComPtr<ICoreWebView2Controller4> drops;
+    if (SUCCEEDED(controller_->QueryInterface(IID_ICoreWebView2Controller4,
+                                              reinterpret_cast<void**>(drops.GetAddressOf()))))
+        drops->put_AllowExternalDrop(FALSE);
+    // The keyboard goes to the page from the start: its shortcuts need no click first.
+    focus();
 
     EventRegistrationToken token;
-    view_->add_NavigationStarting(
-        handler<ICoreWebView2NavigationStartingEventHandler>(
-            IID_ICoreWebView2NavigationStartingEventHandler,
-            [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-                CoString uri;
-                if (FAILED(args->get_Uri(&uri.text)) || !is_own_address(uri.utf8(), kHttpsPageBase))
-                    args->put_Cancel(TRUE);
-                return S_OK;
-            })
-            .Get(),
-        &token);
-    // A frame inside the page is held to the same rule.
-    view_->add_FrameNavigationStarting(
-        handler<ICoreWebView2NavigationStartingEventHandler>(
-            IID_ICoreWebView2NavigationStartingEventHandler,
-            [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-                CoString uri;
-                if (FAILED(args->get_Uri(&uri.text)) || !is_own_address(uri.utf8(), kHttpsPageBase))
-                    args->put_Cancel(TRUE);
-                return S_OK;
-            })
-            .Get(),
-        &token);
+    // The top document and any frame inside it are held to the same rule.
+    const auto stay = handler<ICoreWebView2NavigationStartingEventHandler>(
+        IID_ICoreWebView2NavigationStartingEventHandler, keep_to_page);
+    view_->add_NavigationStarting(stay.Get(), &token);
+    view_->add_FrameNavigationStarting(stay.Get(), &token);
     // Handled without a window of ours: no window opens, neither here nor in a browser.
     view_->add_NewWindowRequested(handler<ICoreWebView2NewWindowRequestedEventHandler>(
                                       IID_ICoreWebView2NewWindowRequestedEventHandler,
@@ -234,6 +232,14 @@ void PageHost::resize() {
     RECT bounds{};
     GetClientRect(window_, &bounds);
     controller_->put_Bounds(bounds);
+}
+
+void PageHost::focus() {
+    if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+void PageHost::moved() {
+    if (controller_) controller_->NotifyParentWindowPositionChanged();
 }
 
 void PageHost::before_close(std::function<void()> done) {

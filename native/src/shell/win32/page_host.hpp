@@ -23,6 +23,8 @@ using Microsoft::WRL::ComPtr;
 // answer's text, which handle_answer takes over).
 inline constexpr UINT kAnswerMessage = WM_APP + 17;
 
+inline constexpr const char* kMissingRuntime = "the Microsoft Edge WebView2 Runtime is not installed";
+
 // What went wrong while the web view was being made.
 struct HostFailure {
     bool missing_runtime;  // no WebView2 Runtime on this computer
@@ -48,6 +50,10 @@ public:
     void start(const CreateEnvironment& create, const std::wstring& data_folder);
     // The window's client area changed (WM_SIZE, WM_DPICHANGED).
     void resize();
+    // The window got the keyboard focus (WM_SETFOCUS): the page takes it.
+    void focus();
+    // The window moved (WM_MOVE): the engine places its pop-ups anew.
+    void moved();
     // kAnswerMessage: posts the answer to the page.
     void handle_answer(LPARAM text);
     // Asks the page to write what it holds; done() runs once it has answered,

@@ -94,6 +94,12 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     case WM_SIZE:
         if (w->host) w->host->resize();
         return 0;
+    case WM_SETFOCUS:
+        if (w->host) w->host->focus();
+        return 0;
+    case WM_MOVE:
+        if (w->host) w->host->moved();
+        return 0;
     case WM_DPICHANGED: {
         const auto* suggested = reinterpret_cast<const RECT*>(lparam);
         SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
@@ -146,7 +152,7 @@ std::optional<HostFailure> start_host(Window& w) {
     if (!loader) return HostFailure{false, loader.error()};
     const auto runtime = installed_runtime(*loader);
     if (!runtime) return HostFailure{false, "the WebView2 Runtime could not be asked for its version: " + runtime.error()};
-    if (runtime->empty()) return HostFailure{true, "the Microsoft Edge WebView2 Runtime is not installed"};
+    if (runtime->empty()) return HostFailure{true, kMissingRuntime};
     const auto folder = data_folder();
     if (!folder) return HostFailure{false, folder.error()};
     const auto create = loader->create_environment;
