@@ -91,55 +91,70 @@ const flips = await page.evaluate(
 );
 console.log(`a round in which all ${DEVICES} devices changed (ms): median ${f(median(flips.slice(1)))} of ${flips.length - 1} (after one to warm up at ${f(flips[0])})`);
 
-const logTimes = [];
-for (let i = 0; i < RUNS; i++) {
-  await page.reload();
-  await page.waitForFunction(() => performance.getEntriesByName('zemvo-started').length > 0);
-  // The history opens its database a moment after the page starts.
-  await page.waitForTimeout(2000);
-  logTimes.push(
-    await page.evaluate(
-      () =>
-        new Promise((resolve) => {
-          const start = performance.now();
-          document.getElementById('bLog').click();
-          const look = () => {
-            if (document.querySelector('#logTable tbody tr')) requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start), 0));
-            else requestAnimationFrame(look);
-          };
-          look();
-        }),
-    ),
+// From the press to the frame after the awaited rows are in: a mutation
+// observer sees them land (no polling), and the frame after that paints them.
+const painted = (press, target, ready) =>
+  page.evaluate(
+    ([press, target, ready]) =>
+      new Promise((resolve) => {
+        const marks = {};
+        const start = performance.now();
+        const seen = new MutationObserver(() => {
+          if (!marks.shown && document.querySelector(target)) marks.shown = performance.now() - start;
+          if (!document.querySelector(ready)) return;
+          seen.disconnect();
+          marks.drawn = performance.now() - start;
+          requestAnimationFrame(() => setTimeout(() => resolve({ ...marks, painted: performance.now() - start }), 0));
+        });
+        seen.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['hidden'] });
+        (0, eval)(press);
+      }),
+    [press, target, ready],
   );
-}
-const events = await page.$eval('#logCount', (e) => e.textContent);
-console.log(`opening the log to painted rows (ms): median ${f(median(logTimes))} of ${RUNS} (${logTimes.map(f).join(', ')}); ${events}`);
 
-const stripTimes = [];
-for (let i = 0; i < RUNS; i++) {
-  await page.reload();
-  await page.waitForFunction(() => performance.getEntriesByName('zemvo-started').length > 0);
-  // The history opens its database a moment after the page starts.
-  await page.waitForTimeout(2000);
-  const id = `n${(i * 5 + 2) % DEVICES}abc`;
-  stripTimes.push(
-    await page.evaluate(
-      (id) =>
-        new Promise((resolve) => {
-          const card = document.querySelector(`#nodes .node[data-id="${id}"]`);
-          const start = performance.now();
-          card.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
-          const look = () => {
-            if (document.querySelector('#devHist .strip')) requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start), 0));
-            else requestAnimationFrame(look);
-          };
-          look();
-        }),
-      id,
-    ),
-  );
+async function openings(press, target, ready) {
+  const out = [];
+  for (let i = 0; i < RUNS; i++) {
+    await page.reload();
+    await page.waitForFunction(() => performance.getEntriesByName('zemvo-started').length > 0);
+    // The history opens its database a moment after the page starts.
+    await page.waitForTimeout(2000);
+    out.push(await painted(press(i), target, ready));
+  }
+  return out;
 }
-console.log(`the device dialog to painted strips (ms): median ${f(median(stripTimes))} of ${RUNS} (${stripTimes.map(f).join(', ')})`);
+const line = (what, xs) =>
+  `${what} (ms): painted median ${f(median(xs.map((x) => x.painted)))}, rows in the page ${f(median(xs.map((x) => x.drawn)))}` +
+  (xs[0].shown !== undefined ? `, the dialog itself shown at ${f(median(xs.map((x) => x.shown)))}` : '') +
+  ` (painted: ${xs.map((x) => f(x.painted)).join(', ')})`;
+
+const logs = await openings(() => "document.getElementById('bLog').click()", '#mLog:not([hidden])', '#logTable tbody tr');
+console.log(line('opening the log to its first rows', logs) + `; ${await page.$eval('#logCount', (e) => e.textContent)}`);
+const dialogs = await openings(
+  (i) => `document.querySelector('#nodes .node[data-id="n${(i * 5 + 2) % DEVICES}abc"]').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))`,
+  '#mDev:not([hidden]) #devHist',
+  '#devHist .strip',
+);
+console.log(line('the device dialog to its strips', dialogs) + ' (the strips\' own share: painted less the dialog shown)');
+const counts = await page.evaluate(
+  () =>
+    new Promise((resolve) => {
+      const q = indexedDB.open('zemvo-history');
+      q.onsuccess = () => {
+        const tx = q.result.transaction(['events', 'sessions', 'looks']);
+        const out = {};
+        for (const name of ['events', 'sessions', 'looks']) {
+          const c = tx.objectStore(name).count();
+          c.onsuccess = () => (out[name] = c.result);
+        }
+        tx.oncomplete = () => {
+          q.result.close();
+          resolve(out);
+        };
+      };
+    }),
+);
+console.log(`the store holds ${counts.events} events, ${counts.sessions} sessions and ${counts.looks} stretches of looking`);
 await context.close();
 const idb = execFileSync('find', [dir, '-type', 'd', '-name', '*.indexeddb.leveldb'], { encoding: 'utf8' }).trim().split('\n').filter(Boolean);
 for (const d of idb) {

@@ -69,6 +69,8 @@ test('the log shows ten days of rounds newest first, filters, marks what is new 
   await page.keyboard.press('c');
   await page.waitForSelector('#logTable tbody tr');
   assert.equal(await active(page), 'logFilter');
+  // A screenful first, the rest of the page in the next frame.
+  await page.waitForFunction(() => document.querySelectorAll('#logTable tbody tr').length === 200);
   const rows = await logRows(page);
   assert.equal(rows.length, 200, 'one page of rows');
   assert.match(await page.textContent('#logCount'), /^The newest 200 changes; Show older for more$/);
@@ -128,6 +130,7 @@ test('the CSV of the log and of the device list reads back in a real CSV reader,
   };
   await page.click('#bLog');
   await page.waitForSelector('#logTable tbody tr');
+  await page.waitForTimeout(200);
   const [logName, log] = await saved('#logCsv');
   assert.equal(logName, 'zemvo-changes.csv');
   assert.ok(log.startsWith('\uFEFFTime,Event,Device,Address,Details\r\n'));

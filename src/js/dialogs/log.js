@@ -61,11 +61,17 @@ export function logRowsMarkup(list, mark = -1, looked = 0) {
     .join('');
 }
 
-function draw() {
+// A first screenful of rows is drawn at once and the rest of the page in the
+// frame after: laying out a whole page of rows before the first paint made
+// the log slow to appear over a large map.
+const FIRST = 40;
+
+function draw(upTo = rows.length) {
   const mark = L.markAfter(rows, lastLooked);
   // A name that had the focus keeps it through the redraw.
   const held = document.activeElement?.closest?.('#logTable button.open')?.dataset.id;
-  $('logTable').tBodies[0].innerHTML = logRowsMarkup(rows, mark, lastLooked);
+  const shown = rows.slice(0, upTo);
+  $('logTable').tBodies[0].innerHTML = logRowsMarkup(shown, mark < shown.length ? mark : -1, lastLooked);
   if (held !== undefined) $('logTable').querySelector(`button.open[data-id="${CSS.escape(held)}"]`)?.focus();
   $('logMore').hidden = next === null;
   const count = L.logCountText(rows.length, next !== null);
@@ -84,7 +90,13 @@ export async function fillLog() {
   const now = Date.now();
   rows = got.rows.map((e) => L.logRow(e, names, now));
   next = got.next;
-  draw();
+  if (rows.length <= FIRST) return draw();
+  draw(FIRST);
+  requestAnimationFrame(() =>
+    setTimeout(() => {
+      if (mine === reading) draw();
+    }, 0),
+  );
 }
 
 async function more() {

@@ -9,6 +9,8 @@ import * as H from './rules.js';
 
 export const DB_NAME = 'zemvo-history';
 const VERSION = 1;
+// The key of the running sessions' record.
+const OPEN = 'open';
 
 // Why the history gave up, in words for the user.
 export const FAILED = 'History is not being kept: the page could not use its database (it may be full or switched off). The map is saved as before.';
@@ -34,10 +36,11 @@ function upgrade(db) {
   const sessions = db.createObjectStore('sessions', { keyPath: ['card', 'from'] });
   sessions.createIndex('to', 'to');
   db.createObjectStore('looks', { keyPath: 'from' });
-  // The sessions still running, one per card, read at every start. A store
-  // of their own stays as small as the map: an index over the sessions
-  // would have to be read past every session that ever ended.
-  db.createObjectStore('open', { keyPath: 'card' });
+  // The sessions still running, read at every start: one record, rewritten
+  // when they change. An index over the sessions would have to be read past
+  // every session that ever ended, and a record per card costs a request
+  // each in a round where every device came or went.
+  db.createObjectStore('state');
 }
 
 // One history over the database factory `idb` (the page's own when not
@@ -63,12 +66,13 @@ export function makeHistory({ idb, days = () => H.DEFAULT_DAYS, fail = () => {},
   };
 
   async function load() {
-    const tx = db.transaction(['looks', 'open'], 'readonly');
+    const tx = db.transaction(['looks', 'state'], 'readonly');
     const cursor = await req(tx.objectStore('looks').openCursor(null, 'prev'));
-    const live = await req(tx.objectStore('open').getAll());
+    const running = await req(tx.objectStore('state').get(OPEN));
+    const pairs = Array.isArray(running) ? running.filter((p) => Array.isArray(p) && typeof p[0] === 'string' && Number.isFinite(p[1])) : [];
     state = {
       look: cursor ? { ...cursor.value } : null,
-      open: new Map(live.map((s) => [s.card, { card: s.card, from: s.from }])),
+      open: new Map(pairs.map(([card, from]) => [card, { card, from }])),
     };
   }
 
@@ -92,17 +96,13 @@ export function makeHistory({ idb, days = () => H.DEFAULT_DAYS, fail = () => {},
   function write(plan) {
     if (!db) return;
     try {
-      const tx = db.transaction(['looks', 'sessions', 'open', 'events'], 'readwrite');
+      const tx = db.transaction(['looks', 'sessions', 'state', 'events'], 'readwrite');
       tx.objectStore('looks').put(plan.look);
       const sessions = tx.objectStore('sessions');
-      const open = tx.objectStore('open');
-      for (const s of plan.close) {
-        sessions.put({ card: s.card, from: s.from, to: s.to });
-        open.delete(s.card);
-      }
-      for (const s of plan.start) {
-        sessions.put({ card: s.card, from: s.from, to: null });
-        open.put({ card: s.card, from: s.from });
+      for (const s of plan.close) sessions.put({ card: s.card, from: s.from, to: s.to });
+      for (const s of plan.start) sessions.put({ card: s.card, from: s.from, to: null });
+      if (plan.close.length + plan.start.length > 0) {
+        tx.objectStore('state').put([...plan.open.values()].map((s) => [s.card, s.from]), OPEN);
       }
       const events = tx.objectStore('events');
       for (const e of plan.events) events.add(e);
