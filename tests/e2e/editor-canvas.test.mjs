@@ -499,48 +499,70 @@ test('a rename with the mouse renames the card for screen readers, and the cards
   await context.close();
 });
 
-test('zoomed out past where text can be read, cards take the far form in place and the links become four paths', async () => {
+test('zoomed out past where text can be read, cards take the far form in place and the links become plain lines on a bitmap', async () => {
   const map = [ROUTER, rec('s', 'switch', 300, 300, { on: true }), rec('a', 'pc', 200, 600, { parent: 's', port: 'LAN1' }), rec('b', 'phone', 700, 600, { on: true }), rec('c', 'tv', 500, 600)];
   const { context, page, errors } = await open(browser, { map });
   const boxes = () => page.$$eval('#nodes .node', (els) => els.map((el) => [el.offsetLeft, el.offsetTop, el.offsetWidth, el.offsetHeight].join()));
+  // What is drawn, and the bitmap's colour halfway along the switch's line
+  // (online, green), the PC's (offline, red) and at a spot between cards.
   const form = () =>
-    page.evaluate(() => ({
-      far: document.getElementById('canvas').classList.contains('far'),
-      paths: [...document.querySelectorAll('#links > g.far > path')].map((el) => `${el.getAttribute('class')}:${el.getAttribute('d').split('M').length - 1}`),
-      pills: document.querySelectorAll('#links .cpill').length,
-      strips: document.querySelectorAll('#dots .wl').length,
-      text: getComputedStyle(document.querySelector('.node .nm')).color,
-    }));
+    page.evaluate(() => {
+      const bitmap = document.getElementById('farLinks');
+      const shown = !!bitmap && !bitmap.hidden && bitmap.width > 0;
+      const colourAt = (x, y) => {
+        if (!shown) return null;
+        const wrap = document.getElementById('wrap');
+        const z = document.getElementById('canvas').getBoundingClientRect().width / 2600;
+        const k = bitmap.width / wrap.clientWidth;
+        const [r, g, , a] = bitmap.getContext('2d').getImageData(Math.round((x * z - wrap.scrollLeft) * k), Math.round((y * z - wrap.scrollTop) * k), 1, 1).data;
+        return a === 0 ? 'none' : g > r ? 'green' : 'red';
+      };
+      const mid = (id, up) => {
+        const c = (i) => {
+          const el = document.querySelector(`.node[data-id="${i}"]`);
+          return [el.offsetLeft + el.offsetWidth / 2, el.offsetTop + el.offsetHeight / 2];
+        };
+        const [a, b] = [c(id), c(up)];
+        return colourAt((a[0] + b[0]) / 2, (a[1] + b[1]) / 2);
+      };
+      return {
+        far: document.getElementById('canvas').classList.contains('far'),
+        lines: shown ? [mid('s', 'r'), mid('a', 's'), colourAt(1500, 1500)] : [],
+        pills: document.querySelectorAll('#links .cpill').length,
+        strips: document.querySelectorAll('#dots .wl').length,
+        text: [getComputedStyle(document.querySelector('.node .nm')).display, getComputedStyle(document.querySelector('.node .ip')).color],
+      };
+    });
   await page.keyboard.press('0');
   const near = await boxes();
-  const full = await form();
-  assert.deepEqual([full.far, full.paths, full.pills, full.strips], [false, [], 4, 2]);
+  const fullText = ['block', (await form()).text[1]];
+  assert.notEqual(fullText[1], 'rgba(0, 0, 0, 0)');
+  assert.deepEqual(await form(), { far: false, lines: [], pills: 4, strips: 2, text: fullText });
   // 100% → 83% → 69% → 58%: the far form.
   for (let i = 0; i < 3; i++) await page.keyboard.press('-');
   assert.equal(await page.textContent('#zPct'), '58%');
-  const far = await form();
-  assert.deepEqual(
-    [far.far, far.paths, far.pills, far.strips, far.text],
-    [true, ['far-wired g:1', 'far-wired r:1', 'far-wifi g:1', 'far-wifi r:1'], 0, 0, 'rgba(0, 0, 0, 0)'],
-  );
+  assert.deepEqual(await form(), { far: true, lines: ['green', 'red', 'none'], pills: 0, strips: 0, text: ['none', 'rgba(0, 0, 0, 0)'] });
   assert.deepEqual(await boxes(), near, 'no card moves or changes size between the forms');
-  // A drag in the far form moves the card and its lines, drawn apart from the rest.
+  // A drag in the far form moves the card; its lines, drawn apart from the
+  // rest as paths, follow it.
   const from = await center(page, '.node[data-id="s"] .ico');
   await page.mouse.move(from.x, from.y);
   await page.mouse.down();
   await page.mouse.move(from.x + 60, from.y + 30, { steps: 4 });
   assert.deepEqual(
-    await page.$$eval('#links > g.far-lifted > path', (els) => els.map((el) => el.getAttribute('d').split('M').length - 1)),
+    await page.$$eval('#farLifted:not([hidden]) > path', (els) => els.map((el) => el.getAttribute('d').split('M').length - 1)),
     [1, 1, 0, 0],
     "the switch's own line and the PC's",
   );
+  assert.deepEqual((await form()).lines.slice(0, 2), ['none', 'none'], 'not on the bitmap meanwhile');
   await page.mouse.up();
-  assert.equal(await page.locator('#links > g.far-lifted').count(), 0);
+  assert.equal(await page.locator('#farLifted:not([hidden]) > path').count(), 0);
   const moved = await card(page, 's');
   assert.ok(moved.x > 300 && moved.y > 300, JSON.stringify(moved));
+  assert.deepEqual((await form()).lines.slice(0, 2), ['green', 'red'], 'back on the bitmap where the card now is');
   // Zoomed back in, the full form returns.
   await page.keyboard.press('+');
-  assert.deepEqual(Object.values(await form()).slice(0, 4), [false, [], 4, 2]);
+  assert.deepEqual(await form(), { far: false, lines: [], pills: 4, strips: 2, text: fullText });
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -556,8 +578,9 @@ test('at working zoom only the links near the view are drawn, and scrolling brin
   await page.keyboard.press('0');
   await scrollHome(page);
   const drawnFor = () => page.$$eval('#links .cpill', (els) => els.map((el) => el.dataset.id).sort());
-  // The far switch's line starts at the router, in view; the far PC's lies far away.
-  await page.waitForFunction(() => !document.querySelector('#links .cpill[data-id="b"]'));
+  // The far switch's line starts at the router, in view; the far PC's lies
+  // far away. A scroll redraws on the next frame.
+  await page.waitForFunction(() => document.querySelector('#links .cpill[data-id="a"]'));
   assert.deepEqual(await drawnFor(), ['a', 's']);
   await page.$eval('#wrap', (w) => ((w.scrollLeft = 8400), (w.scrollTop = 5400)));
   await page.waitForFunction(() => document.querySelector('#links .cpill[data-id="b"]'));

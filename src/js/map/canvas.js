@@ -2,7 +2,7 @@
 // one card's status badge up to date.
 import { S, els, sel } from './doc.js';
 import { drawLinks } from './links.js';
-import { measureCards, cardSizeKnown } from './card-size.js';
+import { measureCards, measureSample, cardSizeKnown } from './card-size.js';
 import { cardHtml, updateCard, setBadgeOf } from './card.js';
 import { presenceLook } from '../device/sleep.js';
 import { arrangeChildren } from './arrange.js';
@@ -58,13 +58,7 @@ function knowCardSizes(box) {
   measureCards(box.children);
   for (const port of [false, true]) {
     if (cardSizeKnown(port) || !S.nodes.some((n) => (n.type === 'port') === port)) continue;
-    tpl ??= document.createElement('template');
-    tpl.innerHTML = cardHtml({ id: '', type: port ? 'port' : 'pc', x: 0, y: 0 });
-    const sample = tpl.content.firstElementChild;
-    sample.style.visibility = 'hidden';
-    box.appendChild(sample);
-    measureCards([sample]);
-    sample.remove();
+    measureSample(port);
   }
 }
 

@@ -3,8 +3,8 @@
 //
 // Far form: below FAR_BELOW the cards show their kind's icon, the online or
 // offline badge (a tick or a cross) and the NEW mark, without their texts
-// (canvas.css), and the links are drawn as one path for each kind of line
-// and each state, without labels, pills or travelling dots. At that zoom
+// (canvas.css), and the links are plain lines, one stroke style for each kind
+// of line and each state, without labels, pills or travelling dots. At that zoom
 // a card's name is under 8.4 px high and its address under 7.5 px: no
 // longer text to read, while it still costs the painter most of a card.
 import { effConn } from './conn.js';
@@ -16,13 +16,13 @@ export const isFar = (z) => z < FAR_BELOW;
 
 const f = (v) => Math.round(v * 10) / 10;
 
-// The far form's links of `nodes`: one path's data per kind ("wired",
-// "wifi") and state ("g" online, "r" offline), each segment from a device's
-// card centre to its uplink's. `geom(n)` gives a card's centre or null;
-// `keep(n)`, when given, picks the devices whose links are drawn.
-export function farPaths(nodes, geom, keep = null) {
+// The far form's links of `nodes`, as segments [ax, ay, bx, by] from a
+// device's card centre to its uplink's, grouped by kind ("wired", "wifi")
+// and state ("g" online, "r" offline). `geom(n)` gives a card's centre or
+// null; `keep(n, up)`, when given, picks the links drawn.
+export function farSegments(nodes, geom, keep = null) {
   const ix = linkIndex(nodes);
-  const out = { wired: { g: '', r: '' }, wifi: { g: '', r: '' } };
+  const out = { wired: { g: [], r: [] }, wifi: { g: [], r: [] } };
   const at = new Map();
   const centre = (n) => {
     if (!at.has(n)) at.set(n, geom(n));
@@ -34,10 +34,21 @@ export function farPaths(nodes, geom, keep = null) {
     const a = centre(n);
     const b = centre(up);
     if (!a || !b) continue;
-    out[effConn(n, ix)][n.on ? 'g' : 'r'] += `M${f(a.x)} ${f(a.y)}L${f(b.x)} ${f(b.y)}`;
+    out[effConn(n, ix)][n.on ? 'g' : 'r'].push([f(a.x), f(a.y), f(b.x), f(b.y)]);
   }
   return out;
 }
+
+// The same as one path's data per kind and state.
+export function farPaths(nodes, geom, keep = null) {
+  const segs = farSegments(nodes, geom, keep);
+  const d = (list) => list.map(([ax, ay, bx, by]) => `M${ax} ${ay}L${bx} ${by}`).join('');
+  return { wired: { g: d(segs.wired.g), r: d(segs.wired.r) }, wifi: { g: d(segs.wifi.g), r: d(segs.wifi.r) } };
+}
+
+// How the far form strokes each kind of line (canvas pixels): the same for
+// the bitmap and for the moved links' paths (canvas.css).
+export const FAR_LINE = { wired: { width: 4, dash: [], alpha: 1 }, wifi: { width: 3, dash: [14, 12], alpha: 0.7 } };
 
 // The four paths as markup (always four, in the same order, so that a
 // redraw only changes their data).

@@ -6,7 +6,7 @@ import { CONN_NAME } from './kinds.js';
 import { effConn, connWhy, nextConn, connToast } from './conn.js';
 import { cardGeom } from './card-size.js';
 import { Z } from './zoom.js';
-import { isFar, farPaths, farMarkup, linkWindow, windowHolds, linkNear } from './far.js';
+import { isFar, farPaths, farSegments, farMarkup, FAR_LINE, linkWindow, windowHolds, linkNear } from './far.js';
 import { ICONS } from './icons.js';
 import { esc, unesc } from '../base/esc.js';
 import { toast } from '../base/toast.js';
@@ -294,37 +294,116 @@ function windowNow(wrap) {
   return linkWindow(viewOf(wrap), Z);
 }
 
-// The far form's layers: the four paths in one group, no dot strips. Moved
-// devices' links (`lift`) are drawn in a group of their own on top, which a
-// drag then redraws alone.
+// The far form's lines are painted on a bitmap the size of the view, under
+// the links layer: stroking a thousand lines, as elements or as a few long
+// paths, was most of what each frame of a drag cost a software painter,
+// which repaints everything under a change; a bitmap it only copies. The
+// links of a device being moved (`lift`) are paths in the links layer
+// instead, which a drag then redraws alone.
 function drawFar(l, lift = null) {
   const { svg, dots } = l;
-  const wire = svg.querySelector(':scope > .wire');
-  const base = lift ? (n, up) => n !== lift && up !== lift : null;
   const doc = svg.ownerDocument;
-  let g = svg.querySelector(':scope > g.far');
-  if (!shown.far || !g) {
+  if (!shown.far) {
+    const wire = svg.querySelector(':scope > .wire');
     svg.replaceChildren();
+    if (wire) svg.appendChild(wire);
     childOf.delete(svg);
     childOf.delete(dots);
     dots.replaceChildren();
-    g = doc.createElementNS(svg.namespaceURI, 'g');
-    g.setAttribute('class', 'far');
-    svg.appendChild(g);
   }
-  writeFar(g, farPaths(S.nodes, cardGeom, base));
-  let top = svg.querySelector(':scope > g.far-lifted');
+  const base = lift ? (n, up) => n !== lift && up !== lift : null;
+  const view = l.wrap ? viewOf(l.wrap) : null;
+  paintFar(l, farSegments(S.nodes, cardGeom, base), view);
+  const top = farLifted(l);
   if (lift) {
-    if (!top) {
-      top = doc.createElementNS(svg.namespaceURI, 'g');
-      top.setAttribute('class', 'far-lifted lifted');
-      svg.appendChild(top);
-    }
     writeFar(top, farPaths(S.nodes, cardGeom, (n, up) => n === lift || up === lift));
-  } else top?.remove();
-  if (wire) svg.appendChild(wire);
-  shown = { far: true, win: null };
+    top.removeAttribute('hidden');
+  } else if (!top.hasAttribute('hidden')) {
+    top.replaceChildren();
+    top.setAttribute('hidden', '');
+  }
+  shown = { far: true, win: null, view };
   syncDots(dots);
+}
+
+// The moved links' own layer, above the links layer: a change to it then
+// repaints it alone where the browser composites, rather than every card
+// under the moved links' reach.
+function farLifted(l) {
+  const doc = l.svg.ownerDocument;
+  let top = doc.getElementById('farLifted');
+  if (!top) {
+    top = doc.createElementNS(l.svg.namespaceURI, 'svg');
+    top.id = 'farLifted';
+    top.setAttribute('aria-hidden', 'true');
+    top.setAttribute('hidden', '');
+    l.svg.after(top);
+  }
+  return top;
+}
+
+function farCanvas(l) {
+  const doc = l.svg.ownerDocument;
+  let c = doc.getElementById('farLinks');
+  if (!c) {
+    c = doc.createElement('canvas');
+    c.id = 'farLinks';
+    c.setAttribute('aria-hidden', 'true');
+    l.svg.before(c);
+  }
+  return c;
+}
+
+// Paints the segments onto the bitmap over the view (screen pixels, at the
+// current zoom), in the theme's green and red.
+function paintFar(l, segs, view) {
+  const c = farCanvas(l);
+  const g = view && view.w > 0 ? c.getContext?.('2d') : null;
+  if (!g) return;
+  const win = c.ownerDocument.defaultView;
+  const dpr = win.devicePixelRatio || 1;
+  const w = Math.ceil(view.w * dpr);
+  const h = Math.ceil(view.h * dpr);
+  if (c.width !== w || c.height !== h) {
+    c.width = w;
+    c.height = h;
+  } else g.clearRect(0, 0, w, h);
+  c.style.left = `${view.left / Z}px`;
+  c.style.top = `${view.top / Z}px`;
+  c.style.width = `${view.w / Z}px`;
+  c.style.height = `${view.h / Z}px`;
+  c.hidden = false;
+  const css = win.getComputedStyle(l.svg);
+  const colour = { g: css.getPropertyValue('--green').trim(), r: css.getPropertyValue('--red').trim() };
+  const k = Z * dpr;
+  g.setTransform(k, 0, 0, k, -view.left * dpr, -view.top * dpr);
+  g.lineCap = 'butt';
+  for (const kind of ['wired', 'wifi']) {
+    const style = FAR_LINE[kind];
+    g.lineWidth = style.width;
+    g.setLineDash(style.dash);
+    g.globalAlpha = style.alpha;
+    for (const state of ['g', 'r']) {
+      const list = segs[kind][state];
+      if (!list.length) continue;
+      g.strokeStyle = colour[state];
+      g.beginPath();
+      for (const [ax, ay, bx, by] of list) {
+        g.moveTo(ax, ay);
+        g.lineTo(bx, by);
+      }
+      g.stroke();
+    }
+  }
+}
+
+// The full form needs no bitmap: it is emptied, which frees its memory.
+function dropFarCanvas(l) {
+  const c = l.svg.ownerDocument.getElementById('farLinks');
+  if (!c || c.hidden) return;
+  c.width = 0;
+  c.height = 0;
+  c.hidden = true;
 }
 
 // Writes the four paths into a group, touching only the data that changed.
@@ -343,13 +422,19 @@ function writeFar(g, paths) {
     }
 }
 
+const sameView = (a, b) => !!a && !!b && a.left === b.left && a.top === b.top && a.w === b.w && a.h === b.h;
+
 // After the view moved or was zoomed: redraws the links when the form they
 // are drawn in changed, or when the view left the window they were drawn for.
 export function viewMoved() {
   const l = layers();
   if (!l) return;
   const far = isFar(Z);
-  if (far === shown.far && (far || !l.wrap || windowHolds(shown.win, viewOf(l.wrap), Z))) return;
+  if (far && shown.far) {
+    if (l.wrap && !sameView(shown.view, viewOf(l.wrap))) drawFar(l, lifted?.n ?? null);
+    return;
+  }
+  if (far === shown.far && (!l.wrap || windowHolds(shown.win, viewOf(l.wrap), Z))) return;
   drawLinks();
 }
 
@@ -365,8 +450,10 @@ export function drawLinks() {
     return;
   }
   if (shown.far) {
-    svg.querySelector(':scope > g.far')?.remove();
-    svg.querySelector(':scope > g.far-lifted')?.remove();
+    const top = farLifted(l);
+    top.replaceChildren();
+    top.setAttribute('hidden', '');
+    dropFarCanvas(l);
   }
   const win = windowNow(l.wrap);
   shown = { far: false, win };
@@ -404,8 +491,8 @@ export function drawLinksOf(n) {
   if (!l) return;
   if (shown.far || isFar(Z)) {
     if (!shown.far || !isFar(Z)) return drawLinks();
-    const top = l.svg.querySelector(':scope > g.far-lifted');
-    if (!top || lifted?.n !== n) return drawFar(l, n);
+    const top = farLifted(l);
+    if (top.hasAttribute('hidden') || lifted?.n !== n) return drawFar(l, n);
     writeFar(top, farPaths(S.nodes, cardGeom, (m, up) => m === n || up === n));
     return;
   }
