@@ -137,3 +137,49 @@ test('a database that fails says so once and the history stops quietly', async (
   assert.deepEqual(said, [FAILED]);
   assert.equal(DB_NAME, 'zemvo-history');
 });
+
+test('two cards joined: the other card\'s sessions and events become the kept card\'s, and its running session runs on there', async () => {
+  const idb = new IDBFactory();
+  const h = makeHistory({ idb });
+  await h.ready;
+  // The old phone card was online, went away; the new card came, and runs on.
+  h.record(T0, [dev('old', true), dev('x', true)], { added: ['old', 'x'] });
+  h.record(T0 + 5 * MIN, [dev('old', false), dev('new', true), dev('x', true)], { gone: ['old'], added: ['new'] });
+  h.record(T0 + 10 * MIN, [dev('old', false), dev('new', true), dev('x', true)], {});
+  await h.settle();
+  await h.join(T0 + 11 * MIN, 'old', 'new', 2);
+  const kept = await h.device('old', T0 - DAY);
+  // A session ends where its card was last seen.
+  assert.deepEqual(kept.sessions.map((s) => [s.card, s.from, s.to]), [['old', T0, T0], ['old', T0 + 5 * MIN, null]]);
+  assert.deepEqual((await h.device('new', T0 - DAY)).sessions, []);
+  const { rows } = await h.events();
+  // Newest first: the second round's (the new card's arrival, now the kept
+  // card's, and the old card's absence), then the first round's.
+  assert.deepEqual(rows.map((e) => [e.kind, e.card]), [['offline', 'old'], ['new', 'old'], ['new', 'x'], ['new', 'old']]);
+  assert.equal(rows.filter((e) => e.card === 'new').length, 0);
+  // The next round carries on the joined card's running session.
+  h.record(T0 + 15 * MIN, [dev('old', false), dev('x', true)], { gone: ['old'] });
+  await h.settle();
+  assert.deepEqual((await h.device('old', T0 - DAY)).sessions.map((s) => [s.from, s.to]), [[T0, T0], [T0 + 5 * MIN, T0 + 10 * MIN]]);
+  h.close();
+  // A page started afterwards reads the running sessions as the join left them.
+  const again = makeHistory({ idb });
+  await again.ready;
+  assert.deepEqual((await again.device('old', T0 - DAY)).recent.map((s) => s.card), ['old', 'old']);
+  again.close();
+});
+
+test('two cards joined while both run a session: the kept card\'s runs on, the other\'s ends at the join', async () => {
+  const h = makeHistory({ idb: new IDBFactory() });
+  await h.ready;
+  h.record(T0, [dev('a', true), dev('b', true)], { added: ['a', 'b'] });
+  h.record(T0 + 5 * MIN, [dev('a', true), dev('b', false)], { gone: ['b'] });
+  h.record(T0 + 10 * MIN, [dev('a', true), dev('b', true)], { back: ['b'] });
+  await h.settle();
+  await h.join(T0 + 12 * MIN, 'a', 'b');
+  // a's own session from T0 stays as it was (b's from the same round adds
+  // nothing); b's later one ends at the join.
+  assert.deepEqual((await h.device('a', T0 - DAY)).sessions.map((s) => [s.from, s.to]), [[T0, null], [T0 + 10 * MIN, T0 + 12 * MIN]]);
+  assert.deepEqual((await h.device('b', T0 - DAY)).sessions, []);
+  h.close();
+});

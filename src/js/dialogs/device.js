@@ -22,7 +22,7 @@ import { hooks } from '../base/hooks.js';
 import * as T from './device-text.js';
 import { seenMarkup } from './seen.js';
 import { histShell, histMarkup } from './device-history.js';
-import { theHistory, recordDeleted } from '../history/page.js';
+import { theHistory, recordDeleted, recordJoin } from '../history/page.js';
 import { STRIPS } from '../history/rules.js';
 import { AFTER_CHOICES, afterMinutes, DEFAULT_AFTER } from '../network/absence.js';
 
@@ -267,7 +267,8 @@ function syncWake() {
 }
 
 // "Same device as…": the card open here joins the card chosen, which is kept
-// (device/join.js), as one Undo step of its own after the dialog's.
+// (device/join.js), as one Undo step of its own after the dialog's; the
+// history of the two becomes one (Undo leaves that joined).
 function doSame(keepId) {
   const other = cur.n;
   const keep = byId(keepId);
@@ -286,6 +287,7 @@ function doSame(keepId) {
     S.nodes.splice(0, S.nodes.length, ...kept);
     setFresh(freshIds().filter((id) => id !== other.id));
   });
+  recordJoin(keep.id, other.id);
   setSel(keep.id);
   toast(T.joinedText(str(other.name).trim() || 'The device', str(keep.name).trim() || 'the other card'));
 }

@@ -57,3 +57,8 @@ export function recordCheck(before, nodes, at = Date.now()) {
 export function recordDeleted(n, at = Date.now()) {
   if (n) history?.deleted(ms(at), n);
 }
+
+// Two cards found to be one device: the other's history becomes the kept card's.
+export function recordJoin(keepId, otherId, at = Date.now()) {
+  history?.join(ms(at), keepId, otherId);
+}

@@ -148,6 +148,53 @@ export function makeHistory({ idb, days = () => H.DEFAULT_DAYS, fail = () => {},
     else ready.then(go);
   }
 
+  // Two cards found to be one device ("Same device as"): the other card's
+  // sessions and events become the kept card's, so the device has one
+  // history. A session the other card still runs goes on as the kept card's,
+  // unless that card runs one too: then the other's ends at `at`. Events are
+  // read in chunks of keys, as the log reads them.
+  async function join(at, keep, other, chunk = 1000) {
+    await ready;
+    if (!db || keep === other) return;
+    try {
+      const tx = db.transaction(['looks', 'sessions', 'open', 'events'], 'readwrite');
+      const finished = done(tx);
+      const sessions = tx.objectStore('sessions');
+      const open = tx.objectStore('open');
+      const theirs = state.open.get(other);
+      const mine = state.open.get(keep);
+      const own = new Set(
+        (await req(sessions.getAllKeys(IDBKeyRange.bound([keep, -Infinity], [keep, Infinity])))).map((k) => k[1]),
+      );
+      for (const s of await req(sessions.getAll(IDBKeyRange.bound([other, -Infinity], [other, Infinity])))) {
+        const running = theirs !== undefined && s.to === null && s.from === theirs.from;
+        sessions.delete([other, s.from]);
+        // Both online from the same round: that stretch is the kept card's already.
+        if (own.has(s.from)) continue;
+        sessions.put({ card: keep, from: s.from, to: running && mine ? at : s.to });
+      }
+      if (theirs) {
+        open.delete(other);
+        state.open.delete(other);
+        if (!mine) {
+          open.put({ card: keep, from: theirs.from });
+          state.open.set(keep, { card: keep, from: theirs.from });
+        }
+      }
+      const events = tx.objectStore('events');
+      const first = await req(events.openKeyCursor(null, 'next'));
+      const last = await req(events.openKeyCursor(null, 'prev'));
+      for (let lo = first?.key ?? 1, hi = last?.key ?? 0; lo <= hi; lo += chunk) {
+        for (const e of await req(events.getAll(IDBKeyRange.bound(lo, Math.min(hi, lo + chunk - 1))))) {
+          if (e.card === other) events.put({ ...e, card: keep });
+        }
+      }
+      await finished;
+    } catch (e) {
+      give(e);
+    }
+  }
+
   // Drops what has aged out and, past the bound, the oldest records.
   async function prune(at) {
     if (!db) return;
@@ -249,6 +296,7 @@ export function makeHistory({ idb, days = () => H.DEFAULT_DAYS, fail = () => {},
     ready,
     record,
     deleted,
+    join,
     prune,
     events,
     device,
