@@ -157,10 +157,9 @@ export function makeHistory({ idb, days = () => H.DEFAULT_DAYS, fail = () => {},
     await ready;
     if (!db || keep === other) return;
     try {
-      const tx = db.transaction(['looks', 'sessions', 'open', 'events'], 'readwrite');
+      const tx = db.transaction(['looks', 'sessions', 'state', 'events'], 'readwrite');
       const finished = done(tx);
       const sessions = tx.objectStore('sessions');
-      const open = tx.objectStore('open');
       const theirs = state.open.get(other);
       const mine = state.open.get(keep);
       const own = new Set(
@@ -174,12 +173,9 @@ export function makeHistory({ idb, days = () => H.DEFAULT_DAYS, fail = () => {},
         sessions.put({ card: keep, from: s.from, to: running && mine ? at : s.to });
       }
       if (theirs) {
-        open.delete(other);
         state.open.delete(other);
-        if (!mine) {
-          open.put({ card: keep, from: theirs.from });
-          state.open.set(keep, { card: keep, from: theirs.from });
-        }
+        if (!mine) state.open.set(keep, { card: keep, from: theirs.from });
+        tx.objectStore('state').put([...state.open.values()].map((o) => [o.card, o.from]), OPEN);
       }
       const events = tx.objectStore('events');
       const first = await req(events.openKeyCursor(null, 'next'));
