@@ -38,6 +38,12 @@ for (const theme of THEMES) {
     await page.reload();
     assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), theme);
     assert.deepEqual(await axeViolations(page), [], 'the map');
+    // Zoomed out to the far form, and back.
+    await page.keyboard.press('0');
+    for (let i = 0; i < 4; i++) await page.keyboard.press('-');
+    assert.ok(await page.evaluate(() => document.getElementById('canvas').classList.contains('far')), 'the far form');
+    assert.deepEqual(await axeViolations(page), [], 'the map in the far form');
+    await page.keyboard.press('0');
     for (const [what, opener, id] of DIALOGS) {
       await page.focus(opener);
       await page.keyboard.press('Enter');

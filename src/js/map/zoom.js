@@ -51,7 +51,7 @@ export function fitView(nodes, size, viewW, viewH) {
 
 const $ = (id) => document.getElementById(id);
 
-export function applyZoom() {
+export function applyZoom(wheel = false) {
   const canvas = $('canvas');
   canvas.style.transform = `scale(${Z})`;
   // The cards' far form (canvas.css); the links follow in viewMoved.
@@ -60,12 +60,24 @@ export function applyZoom() {
   sizer.style.width = CW * Z + 'px';
   sizer.style.height = CH * Z + 'px';
   $('zPct').textContent = pct(Z);
+  clearTimeout(keepTimer);
+  keepTimer = null;
+  if (wheel) keepTimer = setTimeout(keepZoom, 150);
+  else keepZoom();
+}
+
+// A wheel's factor is stored once the wheel has rested: written on every
+// step, it cost a storage write each frame. Leaving the page stores it.
+let keepTimer = null;
+function keepZoom() {
+  keepTimer = null;
   sset('-zoom', Z);
 }
+globalThis.addEventListener?.('pagehide', () => keepTimer !== null && keepZoom());
 
 // Zooms to `factor` keeping the canvas point under the screen point (cx, cy)
 // in place; without a point, about the centre of the view.
-export function setZoom(factor, cx, cy) {
+export function setZoom(factor, cx, cy, wheel = false) {
   const z = clampZ(factor, Z);
   if (Math.abs(z - Z) < 0.0001) return;
   const wrap = $('wrap');
@@ -77,7 +89,7 @@ export function setZoom(factor, cx, cy) {
   const px = (cx - r.left + wrap.scrollLeft) / Z;
   const py = (cy - r.top + wrap.scrollTop) / Z;
   Z = z;
-  applyZoom();
+  applyZoom(wheel);
   wrap.scrollLeft = px * Z - (cx - r.left);
   wrap.scrollTop = py * Z - (cy - r.top);
   drawLinks();
@@ -141,7 +153,7 @@ export function bindZoom() {
     'wheel',
     (e) => {
       e.preventDefault();
-      setZoom(Z * wheelFactor(e.deltaY, e.deltaMode), e.clientX, e.clientY);
+      setZoom(Z * wheelFactor(e.deltaY, e.deltaMode), e.clientX, e.clientY, true);
     },
     { passive: false },
   );
