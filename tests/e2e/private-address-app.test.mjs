@@ -132,6 +132,28 @@ test('a phone under a new private address: "may have a new private address", nev
     const joined = doc.nodes.find((n) => n.id === first.id);
     assert.deepEqual([joined.name, joined.ip, joined.mac, joined.on, joined.macs], ['phone', PHONE, NEW, true, [OLD, NEW]]);
     assert.equal(doc.nodes.some((n) => n.id === newcomer.id), false);
+    // Their history is one: the page's database holds nothing more under the newcomer.
+    const [kept, gone] = [JSON.stringify(first.id), JSON.stringify(newcomer.id)];
+    const cards = await until(
+      s,
+      `return new Promise((done) => {
+        const r = indexedDB.open('zemvo-history');
+        r.onerror = () => done(false);
+        r.onsuccess = () => {
+          const g = r.result.transaction(['sessions', 'events']);
+          const all = ['sessions', 'events'].map((n) => g.objectStore(n).getAll());
+          g.oncomplete = () => {
+            r.result.close();
+            const [sessions, events] = all.map((q) => q.result.map((x) => x.card));
+            done(sessions.includes(${kept}) && !sessions.includes(${gone}) && !events.includes(${gone}) && sessions);
+          };
+        };
+      })`,
+      'the joined history',
+      10000,
+    );
+    t.diagnostic(`history sessions under the kept card after the join: ${cards.filter((c) => c === first.id).length}`);
+    assert.ok(cards.filter((c) => c === first.id).length >= 2, 'the kept card holds both cards\' sessions');
 
     // The next rounds find the phone as that card: nothing new, nothing told.
     const count = app.notices().length;
