@@ -30,6 +30,9 @@ test('Auto trace on a /22 home network: every device of its four /24s, edges ins
     }
     assert.ok(cards.every(([, on]) => on), 'every device online');
     assert.ok(!ips.includes('198.18.4.0') && !ips.includes('198.18.7.255'), 'the block’s own edges are no devices');
+    // Four /24s share each last octet: the unnamed say their last two.
+    const names = await s.exec('return Object.fromEntries([...document.querySelectorAll("#nodes .node")].map((n) => [n.querySelector(".ip").textContent, n.querySelector(".nm").textContent]))');
+    assert.deepEqual([names['198.18.5.0'], names['198.18.6.255'], names['198.18.7.1']], ['Device .5.0', 'Device .6.255', 'Device .7.1']);
 
     mkdirSync(SHOTS, { recursive: true });
     const shoot = async (name) => {
@@ -50,6 +53,11 @@ test('Auto trace on a /22 home network: every device of its four /24s, edges ins
     ]);
     await s.exec('document.getElementById("setNetPart").scrollIntoView()');
     await shoot('wide-network-settings');
+    // At working size the cards show their names and addresses.
+    await s.exec(`document.getElementById("setClose").click(); document.getElementById("zPct").click();
+      [...document.querySelectorAll("#nodes .node")].find((n) => n.querySelector(".ip").textContent === "198.18.5.0")
+        .scrollIntoView({ block: "center", inline: "center" })`);
+    await shoot('wide-network-100');
   } finally {
     await s.close();
   }

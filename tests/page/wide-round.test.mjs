@@ -54,3 +54,23 @@ test('a round scans the chosen adapter, and a /22 answer marks away only what th
     assert.deepEqual(on, { '192.168.0.1': true, '192.168.1.255': false, '192.168.3.0': false, '192.168.4.9': true, '192.168.2.77': true });
   }
 });
+
+test('unnamed devices of a scan wider than a /24 are told apart by their last two octets', async () => {
+  const cases = [
+    ['192.168.0.0/22', ['Router', 'Device .1.1', 'Device .3.1', 'Device .2.255', 'pi']],
+    ['192.168.1.0/24', ['Router', 'Device .1', 'Device .1', 'Device .255', 'pi']],
+    ['', ['Router', 'Device .1', 'Device .1', 'Device .255', 'pi']],
+  ];
+  for (const [subnet, names] of cases) {
+    fakeStorage({});
+    D.resetDoc();
+    answers.scan_network = {
+      subnet,
+      gateway: '192.168.0.1',
+      hosts: [host('192.168.0.1', 'aa:00:00:00:00:01'), host('192.168.1.1', 'aa:00:00:00:00:02'), host('192.168.3.1', 'aa:00:00:00:00:03'),
+        host('192.168.2.255', 'aa:00:00:00:00:04'), { ...host('192.168.0.9', 'aa:00:00:00:00:05'), hostname: 'pi.lan' }],
+    };
+    await round(() => T0);
+    assert.deepEqual(D.S.nodes.map((n) => n.name), names, subnet);
+  }
+});

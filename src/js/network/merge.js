@@ -56,10 +56,12 @@ export function hostName(h, lastOctet) {
 // Kind and name of a new device, or { router } when the host is the gateway
 // and the map's first router (still without a hardware address, and not
 // found elsewhere by this merge) takes it over.
-function classify(h, gateway, nodes, found) {
+// `wide`: the scan covered more than a /24, where the last octet alone names
+// up to four devices, so their unnamed cards say the last two ("Device .5.1").
+function classify(h, gateway, nodes, found, wide = false) {
   const octets = address(h.ip).split('.');
   const last = octets[octets.length - 1];
-  const name = hostName(h, last);
+  const name = hostName(h, wide ? octets.slice(-2).join('.') : last);
   if (gateway !== '' && h.ip === gateway) {
     const router = firstRouter(nodes);
     if (router && !router.mac && !found(router)) return { router };
@@ -144,6 +146,7 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
   if (typeof make !== 'function') throw new TypeError('mergeScan: make (kind, members) → record is needed');
   const out = nodes.map((n) => ({ ...n }));
   const gw = text(gateway);
+  const wide = Number(/\/(\d{1,2})$/.exec(text(subnet))?.[1] ?? 24) < 24;
   const at = now.toISOString();
   const day = dayText(now);
   const summary = emptySummary();
@@ -266,7 +269,7 @@ export function mergeScan(nodes, hosts, { gateway = '', now = new Date(), subnet
     // Only a device that answered is put on the map, or takes an address.
     if (!online(h)) continue;
     for (const n of here) evict(n);
-    const c = classify(h, gw, out, (n) => settled.has(n));
+    const c = classify(h, gw, out, (n) => settled.has(n), wide);
     if (c.router) {
       Object.assign(c.router, { ip: h.ip, mac: macKey(h.mac) });
       seen(c.router, h);
