@@ -28,6 +28,8 @@ TEST(AlertMessage, HeaderValuesCannotAddALineAndSayUnicodeInRfc2047) {
         // Bytes that are not UTF-8 arrive as U+FFFD.
         {"a\xFF", 250, "=?UTF-8?B?Ye+/vQ==?="},
         {"", 250, ""},
+        // A name that spells an encoded word is sent encoded, not decoded by the server.
+        {"=?UTF-8?B?SGk=?=", 250, "=?UTF-8?B?PT9VVEYtOD9CP1NHaz0/PQ==?="},
     };
     for (const auto& c : cases) EXPECT_EQ(header_value(c.text, c.cap), c.want) << c.text;
 }

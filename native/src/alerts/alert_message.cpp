@@ -38,7 +38,10 @@ std::string header_value(std::string_view text, std::size_t cap) {
         clean.push_back(b < 0x20 || b == 0x7F ? ' ' : c);
     }
     clean = std::string(text::trim_white_space(cut(clean, cap)));
-    if (std::ranges::all_of(clean, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return clean;
+    // A name that spells an encoded word itself is encoded too, so the server
+    // never decodes words a device chose.
+    const bool ascii = std::ranges::all_of(clean, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && clean.find("=?") == std::string::npos) return clean;
     return "=?UTF-8?B?" + text::encode_base64(clean) + "?=";
 }
 

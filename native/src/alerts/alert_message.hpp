@@ -33,7 +33,8 @@ std::expected<AlertContent, std::string> alert_content(AlertKind kind, std::stri
 
 // One header line's value: control characters become spaces (no line can
 // be added), cut to `cap` bytes at a character's edge, and text that is not
-// ASCII as one RFC 2047 encoded word.
+// ASCII (or that holds "=?", as an encoded word does) as one RFC 2047
+// encoded word.
 std::string header_value(std::string_view text, std::size_t cap);
 
 // "Couldn't send the alert: …" for a status that is not 2xx or a failure;
