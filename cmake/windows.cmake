@@ -187,6 +187,9 @@ if(ZEMVO_TEST_TARGETS)
 
   add_executable(zemvo_tests ${ZEMVO_TEST_SOURCES})
   target_include_directories(zemvo_tests PRIVATE ${CMAKE_SOURCE_DIR}/native/tests)
+  # The loader's test finds the package's WebView2Loader.dll beside the tests, as zemvo.exe does.
+  target_sources(zemvo_tests PRIVATE ${ZEMVO_WIN32_SHELL}/loader.cpp)
+  add_dependencies(zemvo_tests zemvo)
   target_link_libraries(zemvo_tests PRIVATE zemvo_webview_host gtest gtest_main)
   # Wine shows the host's root as drive Z:.
   target_compile_definitions(zemvo_tests PRIVATE
