@@ -127,6 +127,38 @@ test('page storage survives a restart', { skip }, async () => {
   }
 });
 
+test('the history is kept in the real program: a deletion is in the log after a restart', { skip }, async () => {
+  const map = mapOf([rec('n1aaa', 'router', 500, 80, { name: 'Router', on: true }), rec('n2aaa', 'pc', 300, 300, { name: `Old PC ${process.pid}`, ip: '192.0.2.7' })]);
+  let s = await newSession(driver, BINARY);
+  try {
+    await s.exec('localStorage.setItem("zemvo", arguments[0]); localStorage.setItem("zemvo-log-seen", "1"); location.reload()', [map]);
+    await new Promise((r) => setTimeout(r, 1500));
+    await s.exec('document.querySelector(\'#nodes .node[data-id="n2aaa"]\').dispatchEvent(new MouseEvent("dblclick", { bubbles: true }))');
+    const part = await s.exec(`return new Promise((resolve) => {
+      const look = () => { const h = document.querySelector('#devHist'); if (h && !h.textContent.includes('Reading')) resolve(h.textContent); else setTimeout(look, 50); };
+      look();
+    })`);
+    assert.match(part, /Nothing recorded yet/, 'the database opened and holds nothing yet');
+    await s.exec('document.getElementById("dDel").click()');
+    await new Promise((r) => setTimeout(r, 500));
+  } finally {
+    await s.close();
+  }
+  s = await newSession(driver, BINARY);
+  try {
+    await new Promise((r) => setTimeout(r, 1000));
+    const rows = await s.exec(`document.getElementById('bLog').click();
+      return new Promise((resolve) => {
+        const look = () => { const c = document.getElementById('logCount').textContent; if (c) resolve([c, [...document.querySelectorAll('#logTable tbody tr')].map((r) => r.textContent)]); else setTimeout(look, 50); };
+        look();
+      })`);
+    assert.equal(rows[0], '1 change');
+    assert.match(rows[1][0], new RegExp(`Deleted.*Old PC ${process.pid}`));
+  } finally {
+    await s.close();
+  }
+});
+
 test('without a display the program says why and fails', { skip: !existsSync(path.join(BUILD, 'zemvo')) && 'not built' }, () => {
   const env = { ...process.env };
   delete env.DISPLAY;
