@@ -106,6 +106,12 @@ test('the log shows ten days of rounds newest first, filters, marks what is new 
   assert.equal(await page.isVisible('#mLog'), true);
   await page.waitForFunction(() => document.querySelector('#logTable button.open[data-id="n3aaa"]')?.textContent === 'Big NAS');
   assert.equal(await page.evaluate(() => document.activeElement.dataset.id), 'n3aaa', 'the focus is back on the row');
+  // A press anywhere on a row opens its device too.
+  await page.click('#logTable tbody tr:has(button.open[data-id="n2aaa"]) td:first-child');
+  await page.waitForSelector('#mDev:not([hidden])');
+  assert.equal(await page.textContent('#devBox h2'), 'Phone');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#mDev[hidden]', { state: 'attached' });
   await page.keyboard.press('Escape');
   assert.equal(await page.isVisible('#mLog'), false);
 

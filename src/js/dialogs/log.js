@@ -156,8 +156,9 @@ export function bindLog() {
   $('logKind').addEventListener('change', fillLog);
   $('logMore').addEventListener('click', more);
   $('logCsv').addEventListener('click', csv);
+  // A press anywhere on a row opens its device, as its name does from the keyboard.
   bg.addEventListener('click', (e) => {
-    const o = e.target.closest('button.open');
+    const o = e.target.closest('button.open') ?? e.target.closest('#logTable tbody tr')?.querySelector('button.open');
     if (o) hooks.openDev(o.dataset.id);
   });
   closeOnBackdrop('mLog');
