@@ -1,7 +1,7 @@
 // The device cards on the canvas: building them from the document and keeping
 // one card's status badge up to date.
 import { S, els, sel } from './doc.js';
-import { drawLinks } from './links.js';
+import { drawLinks, noteView } from './links.js';
 import { measureCards, measureSample, cardSizeKnown } from './card-size.js';
 import { cardHtml, updateCard, setBadgeOf } from './card.js';
 import { presenceLook } from '../device/sleep.js';
@@ -20,6 +20,7 @@ let tpl = null;
 export function render() {
   const box = document.getElementById('nodes');
   knowCardSizes(box);
+  noteView();
   const prev = new Map();
   for (const el of box.children) if (!prev.has(el.dataset.id)) prev.set(el.dataset.id, el);
   els.clear();

@@ -287,22 +287,35 @@ let shown = { far: false, win: null };
 
 const viewOf = (wrap) => ({ left: wrap.scrollLeft, top: wrap.scrollTop, w: wrap.clientWidth, h: wrap.clientHeight });
 
+// The view as it was before a redraw of the cards began (noteView): read
+// after the cards were written, it made the browser lay them all out there
+// and then. Used by the next drawing of the links, once.
+let noted = null;
+export function noteView() {
+  const wrap = layers()?.wrap;
+  noted = wrap ? viewOf(wrap) : null;
+}
+function viewNow(wrap) {
+  const v = noted ?? viewOf(wrap);
+  noted = null;
+  return v;
+}
+
 // The window to draw the full form's links for; null when the view is not
 // known (a page without a scroll area, or one not laid out).
 function windowNow(wrap) {
-  if (!wrap || !(wrap.clientWidth > 0)) return null;
-  return linkWindow(viewOf(wrap), Z);
+  const view = wrap ? viewNow(wrap) : null;
+  return view && view.w > 0 ? linkWindow(view, Z) : null;
 }
 
 // The far form's lines are painted on a bitmap the size of the view, under
 // the links layer: stroking a thousand lines, as elements or as a few long
 // paths, was most of what each frame of a drag cost a software painter,
 // which repaints everything under a change; a bitmap it only copies. The
-// links of a device being moved (`lift`) are paths in the links layer
+// links of a device being moved (`lift`) are paths in a layer of their own
 // instead, which a drag then redraws alone.
 function drawFar(l, lift = null) {
   const { svg, dots } = l;
-  const doc = svg.ownerDocument;
   if (!shown.far) {
     const wire = svg.querySelector(':scope > .wire');
     svg.replaceChildren();
@@ -312,7 +325,7 @@ function drawFar(l, lift = null) {
     dots.replaceChildren();
   }
   const base = lift ? (n, up) => n !== lift && up !== lift : null;
-  const view = l.wrap ? viewOf(l.wrap) : null;
+  const view = l.wrap ? viewNow(l.wrap) : null;
   paintFar(l, farSegments(S.nodes, cardGeom, base), view);
   const top = farLifted(l);
   if (lift) {
@@ -326,9 +339,8 @@ function drawFar(l, lift = null) {
   syncDots(dots);
 }
 
-// The moved links' own layer, above the links layer: a change to it then
-// repaints it alone where the browser composites, rather than every card
-// under the moved links' reach.
+// The moved links' own layer, above the links layer, kept apart where the
+// browser composites (canvas.css).
 function farLifted(l) {
   const doc = l.svg.ownerDocument;
   let top = doc.getElementById('farLifted');
@@ -340,6 +352,27 @@ function farLifted(l) {
     l.svg.after(top);
   }
   return top;
+}
+
+// The theme's green and red, read once per theme: read on every drawing,
+// they made the browser work out the style of every new card there and then.
+let colours = null;
+let watchingTheme = false;
+function farColours(svg) {
+  const doc = svg.ownerDocument;
+  const win = doc.defaultView;
+  if (!watchingTheme && win.MutationObserver) {
+    watchingTheme = true;
+    new win.MutationObserver(() => {
+      colours = null;
+      if (shown.far) drawLinks();
+    }).observe(doc.documentElement, { attributes: true, attributeFilter: ['data-theme'] });
+  }
+  if (!colours) {
+    const css = win.getComputedStyle(svg);
+    colours = { g: css.getPropertyValue('--green').trim(), r: css.getPropertyValue('--red').trim() };
+  }
+  return colours;
 }
 
 function farCanvas(l) {
@@ -358,7 +391,9 @@ function farCanvas(l) {
 // current zoom), in the theme's green and red.
 function paintFar(l, segs, view) {
   const c = farCanvas(l);
-  const g = view && view.w > 0 ? c.getContext?.('2d') : null;
+  // A plain bitmap: a canvas kept as a list of its drawing steps was replayed
+  // for every tile of every paint, seconds a frame with a thousand dashed lines.
+  const g = view && view.w > 0 ? c.getContext?.('2d', { willReadFrequently: true }) : null;
   if (!g) return;
   const win = c.ownerDocument.defaultView;
   const dpr = win.devicePixelRatio || 1;
@@ -373,8 +408,7 @@ function paintFar(l, segs, view) {
   c.style.width = `${view.w / Z}px`;
   c.style.height = `${view.h / Z}px`;
   c.hidden = false;
-  const css = win.getComputedStyle(l.svg);
-  const colour = { g: css.getPropertyValue('--green').trim(), r: css.getPropertyValue('--red').trim() };
+  const colour = farColours(l.svg);
   const k = Z * dpr;
   g.setTransform(k, 0, 0, k, -view.left * dpr, -view.top * dpr);
   g.lineCap = 'butt';
