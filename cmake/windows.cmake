@@ -87,7 +87,8 @@ set(ZEMVO_BRIDGE_JS ${CMAKE_SOURCE_DIR}/native/src/shell/bridge.js)
 file(GLOB ZEMVO_SHELL_COMMON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/native/src/shell/*.cpp)
 set(ZEMVO_WIN32_SHELL ${CMAKE_SOURCE_DIR}/native/src/shell/win32)
 add_library(zemvo_webview_host STATIC ${ZEMVO_SHELL_COMMON_SOURCES}
-  ${ZEMVO_WIN32_SHELL}/page_host.cpp ${ZEMVO_WIN32_SHELL}/bridge_script.cpp ${ZEMVO_WIN32_SHELL}/hresult_text.cpp)
+  ${ZEMVO_WIN32_SHELL}/page_host.cpp ${ZEMVO_WIN32_SHELL}/bridge_script.cpp ${ZEMVO_WIN32_SHELL}/hresult_text.cpp
+  ${ZEMVO_WIN32_SHELL}/main_window.cpp)
 target_include_directories(zemvo_webview_host SYSTEM PUBLIC ${ZEMVO_WIN32_SHELL}/sdk ${ZEMVO_WEBVIEW2_SDK}/build/native/include)
 set(ZEMVO_WEBVIEW2_CHANNEL_JS ${ZEMVO_WIN32_SHELL}/webview2_channel.js)
 target_compile_definitions(zemvo_webview_host PRIVATE ZEMVO_BRIDGE_JS="${ZEMVO_BRIDGE_JS}"

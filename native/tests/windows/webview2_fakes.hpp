@@ -40,6 +40,7 @@ struct Runtime {
     std::deque<std::function<void()>> later;
     std::vector<std::string> log;  // calls and events in the order they happened
     std::atomic<int> off_thread{0};
+    bool quit = false;  // the loop was told to end (WM_QUIT)
 
     void note(std::string what) {
         if (GetCurrentThreadId() != ui_thread) ++off_thread;
@@ -52,6 +53,10 @@ struct Runtime {
         for (;;) {
             MSG msg;
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) {
+                    quit = true;
+                    continue;
+                }
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
             }
