@@ -560,9 +560,20 @@ test('zoomed out past where text can be read, cards take the far form in place a
   const moved = await card(page, 's');
   assert.ok(moved.x > 300 && moved.y > 300, JSON.stringify(moved));
   assert.deepEqual((await form()).lines.slice(0, 2), ['green', 'red'], 'back on the bitmap where the card now is');
-  // Zoomed back in, the full form returns.
+  // Linking with the handle, the badge and the dialog work in the far form too.
+  await wireTo(page, 'c', 's');
+  let doc = await saved(page);
+  assert.equal(doc.nodes.find((n) => n.id === 'c').parent, 's');
+  await page.click('.node[data-id="c"] .badge');
+  doc = await saved(page);
+  assert.equal(doc.nodes.find((n) => n.id === 'c').on, true);
+  assert.deepEqual(await page.$$eval('.node.sel', (els) => els.map((el) => [el.dataset.id, getComputedStyle(el).outlineWidth])), [['s', '8px']], 'the dragged switch stays selected, its ring thick enough to see');
+  await page.dblclick('.node[data-id="b"] .ico');
+  await page.waitForSelector('#mDev:not([hidden])');
+  await page.keyboard.press('Escape');
+  // Zoomed back in, the full form returns (the TV now on a cable through the switch).
   await page.keyboard.press('+');
-  assert.deepEqual(await form(), { far: false, lines: [], pills: 4, strips: 2, text: fullText });
+  assert.deepEqual(await form(), { far: false, lines: [], pills: 4, strips: 1, text: fullText });
   assert.deepEqual(errors, []);
   await context.close();
 });

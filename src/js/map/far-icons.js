@@ -33,11 +33,14 @@ export function farIconRules({ accent, accent2 }) {
 }
 
 let drawnFor = '';
+let built = false;
+let watching = false;
 
 // Writes the stylesheet into the page, again when the theme's colours change.
 export function syncFarIcons(doc = globalThis.document) {
   const css = doc?.defaultView?.getComputedStyle?.(doc.documentElement);
   if (!css) return;
+  built = true;
   const colours = { accent: css.getPropertyValue('--accent').trim(), accent2: css.getPropertyValue('--accent-2').trim() };
   const key = `${colours.accent} ${colours.accent2}`;
   if (key === drawnFor) return;
@@ -51,10 +54,16 @@ export function syncFarIcons(doc = globalThis.document) {
   sheet.textContent = farIconRules(colours);
 }
 
-// Keeps the stylesheet in the theme's colours.
-export function watchFarIcons(doc = globalThis.document) {
-  syncFarIcons(doc);
-  const win = doc.defaultView;
-  if (!win?.MutationObserver) return;
-  new win.MutationObserver(() => syncFarIcons(doc)).observe(doc.documentElement, { attributes: true, attributeFilter: ['data-theme'] });
+// The stylesheet is made when the far form is first shown, not at start,
+// where reading the theme's colours would cost a working out of the whole
+// page's style before its first paint; then kept in the theme's colours.
+export function ensureFarIcons(doc = globalThis.document) {
+  if (!watching && doc?.defaultView?.MutationObserver) {
+    watching = true;
+    new doc.defaultView.MutationObserver(() => built && syncFarIcons(doc)).observe(doc.documentElement, {
+      attributes: true,
+      attributeFilter: ['data-theme'],
+    });
+  }
+  if (!built) syncFarIcons(doc);
 }

@@ -4,7 +4,7 @@ import { S } from './doc.js';
 import { sget, sset } from '../base/storage.js';
 import { drawLinks, viewMoved } from './links.js';
 import { isFar } from './far.js';
-import { watchFarIcons } from './far-icons.js';
+import { ensureFarIcons } from './far-icons.js';
 import { pageCardSize } from './card-size.js';
 import { ZOOM, FIT, cardsBox, atOwnPlace, fitScale } from './geometry.js';
 
@@ -55,6 +55,7 @@ export function applyZoom(wheel = false) {
   const canvas = $('canvas');
   canvas.style.transform = `scale(${Z})`;
   // The cards' far form (canvas.css); the links follow in viewMoved.
+  if (isFar(Z)) ensureFarIcons();
   canvas.classList.toggle('far', isFar(Z));
   const sizer = $('sizer');
   sizer.style.width = CW * Z + 'px';
@@ -130,7 +131,6 @@ const isEmptyMap = (t) => t.id === 'canvas' || t.id === 'sizer' || t.id === 'wra
 
 export function bindZoom() {
   const wrap = $('wrap');
-  watchFarIcons();
   $('zOut').addEventListener('click', zoomOut);
   $('zIn').addEventListener('click', zoomIn);
   $('zPct').addEventListener('click', zoomReset);
