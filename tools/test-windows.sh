@@ -26,11 +26,13 @@ wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb=$!
+wm=
+# Whatever ends the run (a failed step included) ends the display and Wine's server too.
+trap 'wineserver -k 2>/dev/null || true; [[ -z $wm ]] || kill "$wm" 2>/dev/null; kill "$xvfb" 2>/dev/null || true' EXIT
 for ((i = 0; i < 100; i++)); do [[ -s $display_file ]] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$display_file")"
 rm -f "$display_file"
 # A window manager, so the windows have their title bars as on a desktop.
-wm=
 if command -v openbox >/dev/null; then
   openbox >/dev/null 2>&1 &
   wm=$!
@@ -40,7 +42,6 @@ fi
 # start may hang while the prefix is made.
 mkdir -p "$WINEPREFIX"
 wineserver -p 2>/dev/null || true  # one may be running already for this prefix
-trap 'wineserver -k 2>/dev/null || true; [[ -z $wm ]] || kill "$wm" 2>/dev/null; kill "$xvfb" 2>/dev/null || true' EXIT
 "$wine" wineboot -i >/dev/null 2>&1 || true
 
 # Bounded: a Wine start that hangs (seen once, on a busy machine) is ended
