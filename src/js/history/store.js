@@ -44,8 +44,8 @@ function upgrade(db) {
 }
 
 // One history over the database factory `idb` (the page's own when not
-// given: reading it may throw where storage is refused). `days()` reads the retention
-// setting; `fail(text)` is told once when the database fails.
+// given: reading it may throw where storage is refused). `days()` reads the
+// retention setting; `fail(text)` is told once when the database fails.
 export function makeHistory({ idb, days = () => H.DEFAULT_DAYS, fail = () => {}, limits = H.LIMITS } = {}) {
   let db = null;
   let broken = false;
@@ -65,8 +65,8 @@ export function makeHistory({ idb, days = () => H.DEFAULT_DAYS, fail = () => {},
     fail(FAILED, e);
   };
 
-  async function load() {
-    const tx = db.transaction(['looks', 'state'], 'readonly');
+  async function load(handle) {
+    const tx = handle.transaction(['looks', 'state'], 'readonly');
     const cursor = await req(tx.objectStore('looks').openCursor(null, 'prev'));
     const running = await req(tx.objectStore('state').get(OPEN));
     const pairs = Array.isArray(running) ? running.filter((p) => Array.isArray(p) && typeof p[0] === 'string' && Number.isFinite(p[1])) : [];
@@ -82,10 +82,12 @@ export function makeHistory({ idb, days = () => H.DEFAULT_DAYS, fail = () => {},
       if (!factory) throw new Error('no IndexedDB');
       const r = factory.open(DB_NAME, VERSION);
       r.onupgradeneeded = () => upgrade(r.result);
-      db = await req(r);
+      const handle = await req(r);
       // Another tab with a newer page wants the database: let it have it.
-      db.onversionchange = () => db?.close();
-      await load();
+      handle.onversionchange = () => handle.close();
+      // Rounds wait until the stored state is known, so none folds into an empty one.
+      await load(handle);
+      db = handle;
       return true;
     } catch (e) {
       give(e);
