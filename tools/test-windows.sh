@@ -61,6 +61,21 @@ if ((status == 124 || status == 137)); then
   run_tests || status=$?
 fi
 
+# The notification area exists only on a Wine desktop of its own: there the
+# balloon tests run rather than skip, and a skip is a failure. Their output
+# goes to a file, since Wine's services outlive the run and would hold a pipe.
+notices=$(mktemp)
+timeout -k 10 120 "$wine" explorer /desktop=zemvo-notices,1024x768 "$win/zemvo_tests.exe" \
+  --gtest_brief=0 --gtest_filter='WindowsNotifier.*' >"$notices" 2>&1 </dev/null || status=$?
+if grep -q '^\[  PASSED  \]' "$notices" && ! grep -Eq '^\[  (SKIPPED|FAILED)  ?\]' "$notices"; then
+  echo "test-windows: the notifier's tests on a desktop with a notification area: $(grep '^\[  PASSED  \]' "$notices")"
+else
+  cat "$notices"
+  echo "test-windows: the notifier's tests did not all run and pass on a desktop with a notification area"
+  status=1
+fi
+rm -f "$notices"
+
 # The real program, as a user without the WebView2 Runtime meets it, and the
 # installer, each bounded.
 timeout -k 10 300 bash "$here/tools/test-windows-window.sh" "$win" "$win/zemvo-missing-runtime.png" || status=$?
