@@ -509,12 +509,12 @@ test('zoomed out past where text can be read, cards take the far form in place a
     page.evaluate(() => {
       const bitmap = document.getElementById('farLinks');
       const shown = !!bitmap && !bitmap.hidden && bitmap.width > 0;
+      // The bitmap's box is in canvas pixels, as the cards' are.
       const colourAt = (x, y) => {
         if (!shown) return null;
-        const wrap = document.getElementById('wrap');
-        const z = document.getElementById('canvas').getBoundingClientRect().width / 2600;
-        const k = bitmap.width / wrap.clientWidth;
-        const [r, g, , a] = bitmap.getContext('2d').getImageData(Math.round((x * z - wrap.scrollLeft) * k), Math.round((y * z - wrap.scrollTop) * k), 1, 1).data;
+        const k = bitmap.width / parseFloat(bitmap.style.width);
+        const at = [(x - parseFloat(bitmap.style.left)) * k, (y - parseFloat(bitmap.style.top)) * k].map(Math.round);
+        const [r, g, , a] = bitmap.getContext('2d').getImageData(...at, 1, 1).data;
         return a === 0 ? 'none' : g > r ? 'green' : 'red';
       };
       const mid = (id, up) => {

@@ -389,6 +389,14 @@ function farCanvas(l) {
 
 // Paints the segments onto the bitmap over the view (screen pixels, at the
 // current zoom), in the theme's green and red.
+// What the bitmap holds: the part of the canvas it covers (canvas pixels)
+// and the zoom it was drawn at. It covers the view and a quarter of it on
+// every side, so that a pan or a wheel's steps can show it as it is, moved
+// and scaled with the map, and draw it afresh, sharp, only once the view
+// has left it or the wheel has rested.
+let bitmap = null;
+let sharpen = null;
+
 function paintFar(l, segs, view) {
   const c = farCanvas(l);
   // A plain bitmap: a canvas kept as a list of its drawing steps was replayed
@@ -397,20 +405,24 @@ function paintFar(l, segs, view) {
   if (!g) return;
   const win = c.ownerDocument.defaultView;
   const dpr = win.devicePixelRatio || 1;
-  const w = Math.ceil(view.w * dpr);
-  const h = Math.ceil(view.h * dpr);
+  const box = { x0: (view.left - view.w / 4) / Z, y0: (view.top - view.h / 4) / Z, w: (1.5 * view.w) / Z, h: (1.5 * view.h) / Z };
+  const w = Math.ceil(box.w * Z * dpr);
+  const h = Math.ceil(box.h * Z * dpr);
   if (c.width !== w || c.height !== h) {
     c.width = w;
     c.height = h;
   } else g.clearRect(0, 0, w, h);
-  c.style.left = `${view.left / Z}px`;
-  c.style.top = `${view.top / Z}px`;
-  c.style.width = `${view.w / Z}px`;
-  c.style.height = `${view.h / Z}px`;
+  c.style.left = `${box.x0}px`;
+  c.style.top = `${box.y0}px`;
+  c.style.width = `${box.w}px`;
+  c.style.height = `${box.h}px`;
   c.hidden = false;
+  bitmap = { z: Z, box };
+  clearTimeout(sharpen);
+  sharpen = null;
   const colour = farColours(l.svg);
   const k = Z * dpr;
-  g.setTransform(k, 0, 0, k, -view.left * dpr, -view.top * dpr);
+  g.setTransform(k, 0, 0, k, -box.x0 * k, -box.y0 * k);
   g.lineCap = 'butt';
   for (const kind of ['wired', 'wifi']) {
     const style = FAR_LINE[kind];
@@ -431,9 +443,30 @@ function paintFar(l, segs, view) {
   }
 }
 
+// After a pan or a zoom in the far form: the bitmap as it is while it still
+// covers the view at close to its zoom, drawn afresh once the view rests.
+function refreshFar(l) {
+  const view = viewOf(l.wrap);
+  const b = bitmap?.box;
+  const ratio = bitmap ? Z / bitmap.z : 0;
+  const x0 = view.left / Z;
+  const y0 = view.top / Z;
+  const covered = b && ratio > 0.7 && ratio < 1.45 && x0 >= b.x0 && y0 >= b.y0 && x0 + view.w / Z <= b.x0 + b.w && y0 + view.h / Z <= b.y0 + b.h;
+  if (!covered) return drawFar(l, lifted?.n ?? null);
+  if (ratio === 1) return;
+  clearTimeout(sharpen);
+  sharpen = setTimeout(() => {
+    sharpen = null;
+    if (shown.far && isFar(Z)) drawFar(l, lifted?.n ?? null);
+  }, 150);
+}
+
 // The full form needs no bitmap: it is emptied, which frees its memory.
 function dropFarCanvas(l) {
   const c = l.svg.ownerDocument.getElementById('farLinks');
+  clearTimeout(sharpen);
+  sharpen = null;
+  bitmap = null;
   if (!c || c.hidden) return;
   c.width = 0;
   c.height = 0;
@@ -465,7 +498,7 @@ export function viewMoved() {
   if (!l) return;
   const far = isFar(Z);
   if (far && shown.far) {
-    if (l.wrap && !sameView(shown.view, viewOf(l.wrap))) drawFar(l, lifted?.n ?? null);
+    if (l.wrap && !sameView(shown.view, viewOf(l.wrap))) refreshFar(l);
     return;
   }
   if (far === shown.far && (!l.wrap || windowHolds(shown.win, viewOf(l.wrap), Z))) return;

@@ -93,7 +93,10 @@ export function setZoom(factor, cx, cy, wheel = false) {
   applyZoom(wheel);
   wrap.scrollLeft = px * Z - (cx - r.left);
   wrap.scrollTop = py * Z - (cy - r.top);
-  drawLinks();
+  // In the far form the lines' bitmap follows the zoom as it is for a
+  // moment (links.js); the full form's links are redrawn.
+  if (isFar(Z)) viewMoved();
+  else drawLinks();
 }
 
 export const zoomIn = () => setZoom(Z * STEP);
