@@ -1,12 +1,11 @@
 import { test, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeStorage, fakeToast } from './fakes.mjs';
+import { dropBridge, fakeStorage } from './fakes.mjs';
+import { watchKit } from './watch-kit.mjs';
 import * as A from '../../src/js/network/alert-rules.js';
 import { alertsSetting, setAlerts, forwardAlert, testAlert, resetAlerts, NOT_HERE } from '../../src/js/network/alerts.js';
 import { notify } from '../../src/js/network/notice.js';
 import * as D from '../../src/js/map/doc.js';
-import { hooks } from '../../src/js/base/hooks.js';
-import { setFresh } from '../../src/js/map/fresh.js';
 import { applyRound } from '../../src/js/network/watch.js';
 import { exportText } from '../../src/js/frame/files.js';
 
@@ -16,24 +15,10 @@ let answers;
 let storage;
 beforeEach(() => {
   storage = fakeStorage();
-  toasts = fakeToast();
+  ({ toasts, calls, answers } = watchKit());
   resetAlerts();
-  D.resetDoc();
-  setFresh([]);
-  hooks.render = () => {};
-  calls = [];
-  answers = {};
-  globalThis.__ZEMVO__ = {
-    invoke(name, args) {
-      calls.push({ name, args });
-      const a = answers[name];
-      return typeof a === 'function' ? a(args) : Promise.resolve(a ?? true);
-    },
-  };
 });
-afterEach(() => {
-  delete globalThis.__ZEMVO__;
-});
+afterEach(dropBridge);
 
 const posts = () => calls.filter((c) => c.name === 'post_alert').map((c) => c.args);
 const settle = () => new Promise((r) => setTimeout(r, 0));

@@ -30,3 +30,23 @@ export function fakeToast() {
   });
   return seen;
 }
+
+// Stands in for the native side: notes every call, and answers from `answers`
+// (a value, or a function of the call's arguments); a command given no answer
+// gives true.
+export function fakeBridge() {
+  const calls = [];
+  const answers = {};
+  globalThis.__ZEMVO__ = {
+    invoke(name, args) {
+      calls.push({ name, args });
+      const a = answers[name];
+      return typeof a === 'function' ? a(args) : Promise.resolve(a ?? true);
+    },
+  };
+  return { calls, answers };
+}
+
+export function dropBridge() {
+  delete globalThis.__ZEMVO__;
+}

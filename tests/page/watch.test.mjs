@@ -1,6 +1,7 @@
 import { test, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeStorage, fakeToast } from './fakes.mjs';
+import { dropBridge, fakeStorage } from './fakes.mjs';
+import { host, watchKit } from './watch-kit.mjs';
 import * as D from '../../src/js/map/doc.js';
 import { hooks } from '../../src/js/base/hooks.js';
 import { isFresh, setFresh } from '../../src/js/map/fresh.js';
@@ -16,26 +17,11 @@ let calls;
 let answers;
 beforeEach(() => {
   fakeStorage();
-  toasts = fakeToast();
-  D.resetDoc();
-  setFresh([]);
-  hooks.render = () => {};
+  ({ toasts, calls, answers } = watchKit());
   hooks.syncSnap = () => {};
-  calls = [];
-  answers = {};
-  globalThis.__ZEMVO__ = {
-    invoke(name, args) {
-      calls.push({ name, args });
-      const a = answers[name];
-      return typeof a === 'function' ? a() : Promise.resolve(a ?? true);
-    },
-  };
 });
-afterEach(() => {
-  delete globalThis.__ZEMVO__;
-});
+afterEach(dropBridge);
 
-const host = (ip, mac, extra = {}) => ({ ip, mac, vendor: '', hostname: '', online: true, ...extra });
 const notices = () => calls.filter((c) => c.name === 'notify').map((c) => c.args);
 const T0 = new Date('2026-12-14T10:00:00Z');
 const later = (minutes) => new Date(T0.getTime() + minutes * 60000);

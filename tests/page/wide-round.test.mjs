@@ -3,37 +3,24 @@
 // its inner .0 and .255 among them.
 import { test, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeStorage, fakeToast } from './fakes.mjs';
+import { dropBridge, fakeStorage } from './fakes.mjs';
+import { host, watchKit } from './watch-kit.mjs';
 import * as D from '../../src/js/map/doc.js';
 import { hooks } from '../../src/js/base/hooks.js';
-import { setFresh } from '../../src/js/map/fresh.js';
 import { round } from '../../src/js/network/watch.js';
 
 let calls;
 let answers;
 beforeEach(() => {
-  fakeToast();
-  D.resetDoc();
-  setFresh([]);
-  hooks.render = () => {};
+  ({ calls, answers } = watchKit());
   hooks.syncSnap = () => {};
-  calls = [];
-  answers = {};
-  globalThis.__ZEMVO__ = {
-    invoke(name, args) {
-      calls.push({ name, args });
-      const a = answers[name];
-      return typeof a === 'function' ? a() : Promise.resolve(a ?? true);
-    },
-  };
 });
 afterEach(() => {
-  delete globalThis.__ZEMVO__;
+  dropBridge();
   delete globalThis.localStorage;
 });
 
 const T0 = new Date('2026-12-14T10:00:00Z');
-const host = (ip, mac) => ({ ip, mac, vendor: '', hostname: '', online: true });
 
 test('a round scans the chosen adapter, and a /22 answer marks away only what the block holds', async () => {
   const cases = [
@@ -43,7 +30,7 @@ test('a round scans the chosen adapter, and a /22 answer marks away only what th
   for (const [entries, args] of cases) {
     fakeStorage(entries);
     D.resetDoc();
-    calls = [];
+    calls.length = 0;
     const card = (ip, last) => D.mk('pc', 0, 0, { name: ip, ip, mac: `aa:00:00:00:00:${last}`, on: true });
     D.S.nodes.push(D.mk('router', 0, 0, { name: 'Router', ip: '192.168.0.1', mac: 'aa:00:00:00:00:01', on: true }));
     D.S.nodes.push(card('192.168.1.255', '02'), card('192.168.3.0', '03'), card('192.168.4.9', '04'), card('192.168.2.77', '05'));
