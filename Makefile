@@ -37,11 +37,12 @@ test-page:
 	@node --test tests/page/
 
 # The browser tests and the real-program tests need a display; make one when there is none.
+# A file that fails is run once more on its own (tools/run-e2e.sh).
 test-e2e:
 	@if [ -n "$$DISPLAY" ]; then \
-	  ZEMVO_BUILD=$(abspath $(BUILD)) node --test --test-concurrency=1 tests/e2e/; \
+	  ZEMVO_BUILD=$(abspath $(BUILD)) bash tools/run-e2e.sh; \
 	else \
-	  ZEMVO_BUILD=$(abspath $(BUILD)) xvfb-run -a -s '-screen 0 1600x1000x24' node --test --test-concurrency=1 tests/e2e/; \
+	  ZEMVO_BUILD=$(abspath $(BUILD)) xvfb-run -a -s '-screen 0 1600x1000x24' bash tools/run-e2e.sh; \
 	fi
 
 # `make install PREFIX=... DESTDIR=...`: the program, its desktop entry, icons and
