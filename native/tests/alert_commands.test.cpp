@@ -13,6 +13,7 @@
 namespace zemvo::alerts {
 namespace {
 
+using vendor_test::header;
 using vendor_test::LocalHttpsServer;
 
 // The topic stands for the secret an alert address may hold.
@@ -24,16 +25,6 @@ Answer post(const std::string& kind, const std::string& url, const std::string& 
     register_alert_commands(table, vendor_test::test_certs().ca().string());
     return vendor_test::call_command(table, "post_alert",
                                      {{"kind", kind}, {"url", url}, {"title", title}, {"body", body}, {"json", json}});
-}
-
-std::string header(const Json& request, std::string_view name) {
-    const auto& h = request["headers"];
-    for (std::size_t i = 0; i + 1 < h.size(); i += 2) {
-        std::string n = h[i].get<std::string>();
-        for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (n == name) return h[i + 1].get<std::string>();
-    }
-    return "<absent>";
 }
 
 TEST(PostAlert, NtfyTakesTheTitleInAHeaderAndTheBodyAsText) {

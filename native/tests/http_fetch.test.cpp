@@ -13,32 +13,12 @@
 namespace zemvo::platform {
 namespace {
 
+using vendor_test::header;
+using vendor_test::header_names;
 using vendor_test::LocalHttpsServer;
 using vendor_test::ScopedEnv;
 
 std::string ca() { return vendor_test::test_certs().ca().string(); }
-
-// Header names of a logged request, lower-cased, and the value of one of them.
-std::set<std::string> header_names(const Json& request) {
-    std::set<std::string> names;
-    const auto& h = request["headers"];
-    for (std::size_t i = 0; i < h.size(); i += 2) {
-        std::string n = h[i].get<std::string>();
-        for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        names.insert(n);
-    }
-    return names;
-}
-
-std::string header(const Json& request, std::string_view name) {
-    const auto& h = request["headers"];
-    for (std::size_t i = 0; i + 1 < h.size(); i += 2) {
-        std::string n = h[i].get<std::string>();
-        for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (n == name) return h[i + 1].get<std::string>();
-    }
-    return "<absent>";
-}
 
 TEST(FetchText, GetsTheBodyWithTheProgramsOneHeader) {
     LocalHttpsServer server(Json{{"/text", {{"body", "caf\u00e9 1.0.17"}}}});

@@ -16,13 +16,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -173,5 +176,28 @@ private:
     int port_ = 0;
     int lifeline_ = -1;
 };
+
+inline std::string lower_ascii(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A logged request's header names, lower-cased.
+inline std::set<std::string> header_names(const Json& request) {
+    std::set<std::string> names;
+    const auto& h = request["headers"];
+    for (std::size_t i = 0; i < h.size(); i += 2) names.insert(lower_ascii(h[i].get<std::string>()));
+    return names;
+}
+
+// The value of a logged request's header, its name matched in any case;
+// "<absent>" when the request has none of that name.
+inline std::string header(const Json& request, std::string_view name) {
+    const auto& h = request["headers"];
+    for (std::size_t i = 0; i + 1 < h.size(); i += 2) {
+        if (lower_ascii(h[i].get<std::string>()) == name) return h[i + 1].get<std::string>();
+    }
+    return "<absent>";
+}
 
 }  // namespace zemvo::vendor_test
