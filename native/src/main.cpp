@@ -1,7 +1,7 @@
 // Zemvo: one window whose whole client area is the map page.
 #include "bridge/dispatcher.hpp"
 #include "bridge/runtime.hpp"
-#include "cli/command_line.hpp"
+#include "cli/early_answer.hpp"
 #include "commands.hpp"
 #include "platform/descriptor_limit.hpp"
 #include "shell/gtk/rendering_policy.hpp"
@@ -10,17 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <span>
 
 int main(int argc, char** argv) {
-    // --version and --help are answered before anything else starts: they need no display.
-    const char* const* first = argc > 0 ? argv + 1 : argv;
-    const std::span<const char* const> args(first, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0);
-    if (const auto early = zemvo::cli::read_command_line(args)) {
-        std::cout << early->out << std::flush;
-        std::cerr << early->err << std::flush;
-        return early->status;
-    }
+    if (const auto status = zemvo::cli::answer_early(argc, argv)) return *status;
     zemvo::platform::raise_descriptor_limit();
     // Before any thread starts: the drawing path may set the toolkit's variables.
     const auto rendering = zemvo::shell::prepare_rendering();

@@ -1,24 +1,16 @@
 // Zemvo on Windows: one window whose whole client area is the map page.
 #include "bridge/dispatcher.hpp"
 #include "bridge/runtime.hpp"
-#include "cli/command_line.hpp"
+#include "cli/early_answer.hpp"
 #include "commands.hpp"
 #include "shell/win32/shell.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <span>
 
 int main(int argc, char** argv) {
-    // --version and --help are answered before anything else starts.
-    const char* const* first = argc > 0 ? argv + 1 : argv;
-    const std::span<const char* const> args(first, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0);
-    if (const auto early = zemvo::cli::read_command_line(args)) {
-        std::cout << early->out << std::flush;
-        std::cerr << early->err << std::flush;
-        return early->status;
-    }
+    if (const auto status = zemvo::cli::answer_early(argc, argv)) return *status;
     // 1. The runtime that task commands run on.
     zemvo::Runtime runtime;
     // 2. The command handler with its commands, and nothing else.
