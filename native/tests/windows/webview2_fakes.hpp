@@ -11,6 +11,8 @@
 #include <shlwapi.h>
 #include <wrl/client.h>
 
+#include "shell/win32/com_handler.hpp"
+
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -76,30 +78,11 @@ struct Runtime {
     }
 };
 
+// Each fake is a COM object as the shell's own handlers are.
 template <typename Interface>
-class Object : public Interface {
+class Object : public ComObject<Interface> {
 public:
-    explicit Object(const IID& iid) : iid_(iid) {}
-    virtual ~Object() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, iid_)) {
-            *out = static_cast<Interface*>(this);
-            this->AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-private:
-    const IID& iid_;
-    std::atomic<ULONG> refs_{1};
+    using ComObject<Interface>::ComObject;
 };
 
 template <typename T, typename... A>

@@ -1,7 +1,8 @@
 #pragma once
-// One COM object for each WebView2 handler interface (a single Invoke), made
-// from a callable. mingw lacks WRL's Callback (implements.h), and the handlers
-// need nothing more than reference counting and the interface's own IID.
+// COM objects made in the shell itself: one for each WebView2 handler
+// interface (a single Invoke), made from a callable. mingw lacks WRL's Callback
+// and RuntimeClass (implements.h), and these need nothing more than reference
+// counting and the interface's own IID.
 #include <windows.h>
 #include <unknwn.h>
 
@@ -15,21 +16,19 @@ namespace zemvo::shell::win32 {
 
 using Microsoft::WRL::ComPtr;
 
-template <typename Interface, typename Method>
-class ComHandler;
-
-template <typename Interface, typename... Args>
-class ComHandler<Interface, HRESULT (Interface::*)(Args...)> : public Interface {
+// A COM object of one interface: reference counting, and QueryInterface that
+// answers for IUnknown and the interface's own IID, which the maker passes in.
+template <typename Interface>
+class ComObject : public Interface {
 public:
-    template <typename F>
-    ComHandler(const IID& iid, F&& f) : iid_(iid), invoke_(std::forward<F>(f)) {}
-    virtual ~ComHandler() = default;
+    explicit ComObject(const IID& iid) : iid_(iid) {}
+    virtual ~ComObject() = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (!out) return E_POINTER;
         if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, iid_)) {
             *out = static_cast<Interface*>(this);
-            AddRef();
+            this->AddRef();
             return S_OK;
         }
         *out = nullptr;
@@ -41,11 +40,24 @@ public:
         if (left == 0) delete this;
         return left;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return invoke_(args...); }
 
 private:
     const IID& iid_;
     std::atomic<ULONG> refs_{1};
+};
+
+template <typename Interface, typename Method>
+class ComHandler;
+
+template <typename Interface, typename... Args>
+class ComHandler<Interface, HRESULT (Interface::*)(Args...)> : public ComObject<Interface> {
+public:
+    template <typename F>
+    ComHandler(const IID& iid, F&& f) : ComObject<Interface>(iid), invoke_(std::forward<F>(f)) {}
+
+    HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return invoke_(args...); }
+
+private:
     std::function<HRESULT(Args...)> invoke_;
 };
 
