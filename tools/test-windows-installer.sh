@@ -8,21 +8,10 @@
 # caller's (WINEPREFIX).
 set -uo pipefail
 win=${1:?usage: test-windows-installer.sh WIN_BUILD_DIR}
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+. "$(dirname "$0")/wine-checks.sh"
 version=$(sed -n 's/^project(zemvo VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")
 setup="$win/zemvo-setup-$version.exe"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\com.velkarn.zemvo'
-
-passed=0 failed=0
-check() {  # check WHAT COMMAND...
-  local what=$1; shift
-  if "$@"; then passed=$((passed + 1)); echo "ok - $what"; else failed=$((failed + 1)); echo "not ok - $what"; fi
-}
-wait_for() {
-  local seconds=$1; shift
-  for ((i = 0; i < seconds * 4; i++)); do "$@" && return 0; sleep 0.25; done
-  return 1
-}
 
 # This user's folders as Wine shows them on the host.
 folder() { "$wine" cmd /c "echo %$1%" 2>/dev/null | tr -d '\r' | xargs -0 -I{} winepath -u '{}' 2>/dev/null | head -1; }
@@ -74,5 +63,4 @@ check "the Add/Remove Programs entry is removed" wait_for 10 no_key
 check "the user's data folder is left, map and all" grep -qx "the user's map" "$data/WebView2/Default/Local Storage/marker"
 
 rm -rf "$data"
-echo "installer: $passed passed, $failed failed"
-((failed == 0))
+checks_done installer

@@ -10,7 +10,7 @@
 set -uo pipefail
 win=${1:?usage: test-windows-window.sh WIN_BUILD_DIR SCREENSHOT.png}
 shot=${2:?usage: test-windows-window.sh WIN_BUILD_DIR SCREENSHOT.png}
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+. "$(dirname "$0")/wine-checks.sh"
 title='Zemvo - Version 1'
 page='https://developer.microsoft.com/microsoft-edge/webview2/#download-section'
 
@@ -25,18 +25,6 @@ EOF
 chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
 
-passed=0 failed=0
-check() {  # check WHAT COMMAND...
-  local what=$1; shift
-  if "$@"; then passed=$((passed + 1)); echo "ok - $what"; else failed=$((failed + 1)); echo "not ok - $what"; fi
-}
-
-# Waits up to $1 seconds for a command to succeed.
-wait_for() {
-  local seconds=$1; shift
-  for ((i = 0; i < seconds * 4; i++)); do "$@" && return 0; sleep 0.25; done
-  return 1
-}
 windows_titled() { [[ $(xdotool search --name "^$title\$" 2>/dev/null | wc -l) -ge $1 ]]; }
 no_windows() { ! xdotool search --name "^$title\$" >/dev/null 2>&1; }
 # The message box is the newest window of that title.
@@ -101,5 +89,4 @@ check "the error stream says the loader could not be loaded, with the system's c
 check "... (os error 126)" err_has "(os error 126)"
 check "no crash" no_crash
 
-echo "window: $passed passed, $failed failed"
-((failed == 0))
+checks_done window
