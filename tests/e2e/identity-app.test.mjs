@@ -5,15 +5,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { programOnNetwork, until, STORED_NOW } from './netns-app.mjs';
+import { programOnNetwork, shooter, until, STORED_NOW } from './netns-app.mjs';
 import { dayText } from '../../src/js/network/day.js';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
-const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const app = programOnNetwork('id');
@@ -99,12 +97,7 @@ test('the real program follows a moved device by its hardware address and keeps 
     const fresh = await s.exec('return [...document.querySelectorAll("#nodes .node.fresh")].map((el) => el.dataset.id)');
     assert.deepEqual(fresh, [stranger.id]);
 
-    mkdirSync(SHOTS, { recursive: true });
-    await s.exec('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))');
-    await sleep(1500);
-    const file = path.join(SHOTS, 'identity-moved.png');
-    writeFileSync(file, Buffer.from(await s.screenshot(), 'base64'));
-    t.diagnostic(`screenshot: ${file}`);
+    await shooter(s, t, { settle: true })('identity-moved');
   } finally {
     await s.close();
   }

@@ -175,6 +175,25 @@ export async function until(s, script, what, ms = 90000) {
 // change being waited for.
 export const STORED_NOW = 'window.dispatchEvent(new Event("pagehide")); return localStorage.getItem("zemvo")';
 
+// Where the real-program tests leave their screenshots.
+export const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
+
+// A function that saves the program's window as SHOTS/NAME.png and names the
+// file in the test's output. `settle`: two frames and a moment more first, so
+// that every layer shows the last change.
+export function shooter(s, t, { settle = false } = {}) {
+  mkdirSync(SHOTS, { recursive: true });
+  return async (name) => {
+    if (settle) {
+      await s.exec('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))');
+      await sleep(1500);
+    }
+    const file = path.join(SHOTS, `${name}.png`);
+    writeFileSync(file, Buffer.from(await s.screenshot(), 'base64'));
+    t.diagnostic(`screenshot: ${file}`);
+  };
+}
+
 // The real program on a fake home network of the test file's own, set up in
 // the file's before hook and taken down in its after hook. `prepare(home,
 // env)` may make folders or start helpers there and gives the program's

@@ -7,15 +7,14 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
+import { writeFileSync, readFileSync, existsSync } from 'node:fs';
 import path from 'node:path';
 import { ROOT, BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { until, STORED_NOW } from './netns-app.mjs';
+import { shooter, until, STORED_NOW } from './netns-app.mjs';
 import { programWithNotices, startChild } from './notices-kit.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
-const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const PHONE = '192.0.2.100';
@@ -70,12 +69,7 @@ function run(cmd, args) {
 test('a phone under a new private address: "may have a new private address", never "New device"; "Same device as" joins the two', async (t) => {
   if (app.skip) return t.skip(app.skip);
   const s = await newSession(app.driver, BINARY);
-  mkdirSync(SHOTS, { recursive: true });
-  const shoot = async (name) => {
-    const file = path.join(SHOTS, `${name}.png`);
-    writeFileSync(file, Buffer.from(await s.screenshot(), 'base64'));
-    t.diagnostic(`screenshot: ${file}`);
-  };
+  const shoot = shooter(s, t);
   try {
     await s.exec('document.getElementById("bScan").click()');
     await until(s, 'const t = document.getElementById("toast").textContent; return t.startsWith("Scanned ") && t', 'the scan');

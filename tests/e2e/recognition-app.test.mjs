@@ -4,15 +4,12 @@
 // their own web pages.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { programOnNetwork, until, STORED_NOW } from './netns-app.mjs';
+import { programOnNetwork, shooter, until, STORED_NOW } from './netns-app.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
-const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const app = programOnNetwork('rc', { more: true });
 
@@ -35,12 +32,7 @@ test('the speaker, the camera and the access point are drawn as what they are, t
     assert.deepEqual(at('192.0.2.150').slice(0, 2), ['tv', 'Living Room TV']);
     assert.equal(doc.nodes.find((d) => d.ip === '192.0.2.254').type, 'other');
 
-    mkdirSync(SHOTS, { recursive: true });
-    await s.exec('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))');
-    await sleep(1500);
-    const file = path.join(SHOTS, 'trace-recognised.png');
-    writeFileSync(file, Buffer.from(await s.screenshot(), 'base64'));
-    t.diagnostic(`screenshot: ${file}`);
+    await shooter(s, t, { settle: true })('trace-recognised');
   } finally {
     await s.close();
   }

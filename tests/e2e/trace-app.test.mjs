@@ -8,11 +8,10 @@ import { mkdirSync, writeFileSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { programOnNetwork, until } from './netns-app.mjs';
+import { programOnNetwork, SHOTS, shooter, until } from './netns-app.mjs';
 import { clashesInPage } from './editor-kit.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
-const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The pictures go to the Documents folder of the program's home.
@@ -93,15 +92,7 @@ test('Auto trace fills the map from the network, and Check all finds the host th
         return c.left >= r.left - 0.5 && c.top >= r.top - 0.5 && c.right <= r.left + w.clientWidth + 0.5 && c.bottom <= r.top + w.clientHeight + 0.5; })`);
     assert.equal(inView, true, 'every device found is in view');
 
-    mkdirSync(SHOTS, { recursive: true });
-    const shoot = async (name) => {
-      // Two frames and a moment more, so that every layer shows the change.
-      await s.exec('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))');
-      await sleep(1500);
-      const file = path.join(SHOTS, `${name}.png`);
-      writeFileSync(file, Buffer.from(await s.screenshot(), 'base64'));
-      t.diagnostic(`screenshot: ${file}`);
-    };
+    const shoot = shooter(s, t, { settle: true });
     for (const theme of ['dark', 'light', 'neon']) {
       await s.exec('document.documentElement.setAttribute("data-theme", arguments[0])', [theme]);
       await shoot(`trace-${theme}`);

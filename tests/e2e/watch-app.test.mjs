@@ -4,15 +4,13 @@
 // one notification, and rounds that find only known devices give none.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { until } from './netns-app.mjs';
+import { shooter, until } from './netns-app.mjs';
 import { programWithNotices } from './notices-kit.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
-const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const app = programWithNotices('wa');
@@ -24,12 +22,7 @@ const ROUTER_SEEN = 'const d = JSON.parse(localStorage.getItem("zemvo")); return
 test('a round finds the device new to the map, notifies once, and stays quiet about known devices', async (t) => {
   if (app.skip) return t.skip(app.skip);
   const s = await newSession(app.driver, BINARY);
-  mkdirSync(SHOTS, { recursive: true });
-  const shoot = async (name) => {
-    const file = path.join(SHOTS, `${name}.png`);
-    writeFileSync(file, Buffer.from(await s.screenshot(), 'base64'));
-    t.diagnostic(`screenshot: ${file}`);
-  };
+  const shoot = shooter(s, t);
   try {
     // Auto trace by hand first: the map then knows every device.
     await s.exec('document.getElementById("bScan").click()');

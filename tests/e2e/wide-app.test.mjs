@@ -3,15 +3,12 @@
 // map, and Settings lists the adapters with the automatic choice named.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
-import { programOnNetwork, until } from './netns-app.mjs';
+import { programOnNetwork, shooter, until } from './netns-app.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
-const SHOTS = process.env.ZEMVO_SHOTS ?? path.join(BUILD, 'screenshots');
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const app = programOnNetwork('wd', { variant: 'wide' });
 
@@ -34,14 +31,7 @@ test('Auto trace on a /22 home network: every device of its four /24s, edges ins
     const names = await s.exec('return Object.fromEntries([...document.querySelectorAll("#nodes .node")].map((n) => [n.querySelector(".ip").textContent, n.querySelector(".nm").textContent]))');
     assert.deepEqual([names['198.18.5.0'], names['198.18.6.255'], names['198.18.7.1']], ['Device .5.0', 'Device .6.255', 'Device .7.1']);
 
-    mkdirSync(SHOTS, { recursive: true });
-    const shoot = async (name) => {
-      await s.exec('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))');
-      await sleep(1500);
-      const file = path.join(SHOTS, `${name}.png`);
-      writeFileSync(file, Buffer.from(await s.screenshot(), 'base64'));
-      t.diagnostic(`screenshot: ${file}`);
-    };
+    const shoot = shooter(s, t, { settle: true });
     await shoot('wide-network');
 
     await s.exec('document.getElementById("bSet").click()');
