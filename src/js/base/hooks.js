@@ -3,7 +3,7 @@
 // installs it at start-up (`wire` in main.js). A call that arrives before then,
 // or a hook nobody named, is a wiring fault: it throws instead of quietly doing
 // nothing.
-const NAMES = ['drawLinks', 'cardsResized', 'render', 'syncSnap', 'checkOne', 'openDev', 'closeDev'];
+const NAMES = ['drawLinks', 'viewMoved', 'cardsResized', 'render', 'syncSnap', 'checkOne', 'openDev', 'closeDev'];
 
 const unwired = (name) => () => {
   throw new Error(`hooks.${name} is not wired`);

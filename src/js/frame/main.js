@@ -7,7 +7,7 @@ import { carryOver } from '../base/storage.js';
 import { hooks } from '../base/hooks.js';
 import { resetDoc, load, flush, undo } from '../map/doc.js';
 import { render } from '../map/canvas.js';
-import { drawLinks, bindLinks } from '../map/links.js';
+import { drawLinks, viewMoved, bindLinks } from '../map/links.js';
 import { forgetCardSizes } from '../map/card-size.js';
 import { initZoomFactor, applyZoom, bindZoom } from '../map/zoom.js';
 import { buildPalette } from '../map/palette.js';
@@ -36,6 +36,7 @@ import { startWatching } from '../network/watch.js';
 
 function wire() {
   hooks.drawLinks = drawLinks;
+  hooks.viewMoved = viewMoved;
   hooks.cardsResized = () => {
     forgetCardSizes();
     drawLinks();

@@ -2,7 +2,7 @@
 // scaled as a whole, so zooming never moves what is drawn on it.
 import { S } from './doc.js';
 import { sget, sset } from '../base/storage.js';
-import { drawLinks, viewMoved } from './links.js';
+import { hooks } from '../base/hooks.js';
 import { isFar } from './far.js';
 import { ensureFarIcons } from './far-icons.js';
 import { pageCardSize } from './card-size.js';
@@ -95,8 +95,8 @@ export function setZoom(factor, cx, cy, wheel = false) {
   wrap.scrollTop = py * Z - (cy - r.top);
   // In the far form the lines' bitmap follows the zoom as it is for a
   // moment (links.js); the full form's links are redrawn.
-  if (isFar(Z)) viewMoved();
-  else drawLinks();
+  if (isFar(Z)) hooks.viewMoved();
+  else hooks.drawLinks();
 }
 
 export const zoomIn = () => setZoom(Z * STEP);
@@ -126,7 +126,7 @@ export function fitAll(view = null, draw = null) {
     wrap.scrollLeft = v.left;
     wrap.scrollTop = v.top;
   }
-  viewMoved();
+  hooks.viewMoved();
 }
 
 // Empty map: the canvas itself, the sizer or the scroll area.
@@ -146,7 +146,7 @@ export function bindZoom() {
     pending = true;
     requestAnimationFrame(() => {
       pending = false;
-      viewMoved();
+      hooks.viewMoved();
     });
   };
   wrap.addEventListener('scroll', moved, { passive: true });
