@@ -69,7 +69,10 @@ if [[ ! -f $sdk/packages/microsoft.web.webview2/$version/build/native/include/We
   echo "windows-deps: restoring Microsoft.Web.WebView2 $version"
   mkdir -p "$sdk"
   cp tools/webview2/webview2.csproj "$sdk/"
+  # The project's framework is the installed SDK's own, so a machine with
+  # another SDK than the one the project names restores the same package.
+  framework=net$(dotnet --version | cut -d. -f1).0
   DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1 \
-    dotnet restore "$sdk/webview2.csproj" --packages "$sdk/packages" -v quiet
+    dotnet restore "$sdk/webview2.csproj" --packages "$sdk/packages" -p:TargetFramework="$framework" -v quiet
 fi
 ln -sfn "packages/microsoft.web.webview2/$version" "$sdk/current"
