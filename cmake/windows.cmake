@@ -97,19 +97,8 @@ set_source_files_properties(${ZEMVO_WIN32_SHELL}/bridge_script.cpp PROPERTIES
   OBJECT_DEPENDS "${ZEMVO_BRIDGE_JS};${ZEMVO_WEBVIEW2_CHANNEL_JS}")
 target_link_libraries(zemvo_webview_host PUBLIC zemvo_core shlwapi ole32 user32)
 
-# The page, built as for Linux and carried uncompressed.
-file(GLOB_RECURSE ZEMVO_PAGE_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/*.html ${CMAKE_SOURCE_DIR}/src/*.css
-  ${CMAKE_SOURCE_DIR}/src/*.js ${CMAKE_SOURCE_DIR}/src/*.mjs)
-set(ZEMVO_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
-find_program(NODE node REQUIRED)
-add_custom_command(
-  OUTPUT ${ZEMVO_PAGE_DIR}/index.html
-  COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/src/build.mjs --out ${ZEMVO_PAGE_DIR} --vendor-host ${ZEMVO_VENDOR_HOST}
-  DEPENDS ${ZEMVO_PAGE_SOURCES} ${CMAKE_SOURCE_DIR}/package-lock.json
-  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-  COMMENT "Building the page (one self-contained index.html)"
-  VERBATIM)
+# The page, built as for Linux (cmake/page.cmake) and carried uncompressed.
+include(${CMAKE_SOURCE_DIR}/cmake/page.cmake)
 
 # The icon in its six sizes, from the same pictures as the Linux window's.
 file(GLOB ZEMVO_ICONS ${CMAKE_SOURCE_DIR}/icons/zemvo-*.png)
