@@ -6,7 +6,7 @@ import { spawn } from 'node:child_process';
 import { readFileSync, existsSync } from 'node:fs';
 import path from 'node:path';
 import { ROOT, BUILD } from './browser.mjs';
-import { programOnNetwork } from './netns-app.mjs';
+import { programOnNetwork, until } from './netns-app.mjs';
 
 const STAND_IN = path.join(BUILD, 'zemvo-notice-stand-in');
 
@@ -55,4 +55,21 @@ export function programWithNotices(tag, { prepare = (home, env) => env } = {}) {
           .map((l) => JSON.parse(l))
       : [];
   return app;
+}
+
+// Auto trace by hand, as a watching test starts: the scan's toast, then the
+// whole fake home network (15 devices) in storage. Gives the stored map's text.
+export async function traceByHand(s) {
+  await s.exec('document.getElementById("bScan").click()');
+  await until(s, 'const t = document.getElementById("toast").textContent; return t.startsWith("Scanned ") && t', 'the scan');
+  return until(s, 'const t = localStorage.getItem("zemvo"); return t && JSON.parse(t).nodes.length === 15 && t', 'the stored map');
+}
+
+// When the stored map says the router was last seen: every round notes it.
+const ROUTER_SEEN = 'const d = JSON.parse(localStorage.getItem("zemvo")); return d.nodes.find((n) => n.ip === "192.0.2.1")?.lastSeen ?? false';
+export const routerSeen = (s) => s.exec(ROUTER_SEEN);
+
+// Waits for the round after the one that saw the router at `seen`; gives its time.
+export function nextRound(s, seen, what) {
+  return until(s, `const v = (() => { ${ROUTER_SEEN} })(); return v !== ${JSON.stringify(seen)} && v`, what, 120000);
 }

@@ -12,7 +12,7 @@ import path from 'node:path';
 import { ROOT, BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
 import { shooter, until, STORED_NOW } from './netns-app.mjs';
-import { programWithNotices, startChild } from './notices-kit.mjs';
+import { nextRound, programWithNotices, routerSeen, startChild, traceByHand } from './notices-kit.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -51,7 +51,6 @@ async function waitFor(what, check, ms = 120000) {
 }
 
 const stored = async (s) => JSON.parse(await s.exec(STORED_NOW));
-const ROUTER_SEEN = 'const d = JSON.parse(localStorage.getItem("zemvo")); return d.nodes.find((n) => n.ip === "192.0.2.1")?.lastSeen ?? false';
 
 // Watching on or off through Settings, as a user would.
 async function watching(s, on) {
@@ -71,9 +70,7 @@ test('a phone under a new private address: "may have a new private address", nev
   const s = await newSession(app.driver, BINARY);
   const shoot = shooter(s, t);
   try {
-    await s.exec('document.getElementById("bScan").click()');
-    await until(s, 'const t = document.getElementById("toast").textContent; return t.startsWith("Scanned ") && t', 'the scan');
-    await until(s, 'const t = localStorage.getItem("zemvo"); return t && JSON.parse(t).nodes.length === 15 && t', 'the stored map');
+    await traceByHand(s);
     const first = (await stored(s)).nodes.find((n) => n.ip === PHONE);
     assert.deepEqual([first.name, first.mac, first.reported], ['phone', OLD, 'phone.lan']);
 
@@ -151,10 +148,10 @@ test('a phone under a new private address: "may have a new private address", nev
 
     // The next rounds find the phone as that card: nothing new, nothing told.
     const count = app.notices().length;
-    let seen = await s.exec(ROUTER_SEEN);
+    let seen = await routerSeen(s);
     await watching(s, true);
     for (let i = 0; i < 2; i++) {
-      seen = await until(s, `const v = (() => { ${ROUTER_SEEN} })(); return v !== ${JSON.stringify(seen)} && v`, `round ${i + 2}`, 120000);
+      seen = await nextRound(s, seen, `round ${i + 2}`);
     }
     await watching(s, false);
     doc = await stored(s);

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { BUILD } from './browser.mjs';
 import { newSession } from './webdriver.mjs';
 import { shooter, until } from './netns-app.mjs';
-import { programWithNotices } from './notices-kit.mjs';
+import { nextRound, programWithNotices, routerSeen, traceByHand } from './notices-kit.mjs';
 
 const BINARY = path.join(BUILD, 'zemvo-automation');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -16,18 +16,13 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const app = programWithNotices('wa');
 const notices = () => app.notices();
 
-// When the stored map says the router was last seen: every round notes it.
-const ROUTER_SEEN = 'const d = JSON.parse(localStorage.getItem("zemvo")); return d.nodes.find((n) => n.ip === "192.0.2.1")?.lastSeen ?? false';
-
 test('a round finds the device new to the map, notifies once, and stays quiet about known devices', async (t) => {
   if (app.skip) return t.skip(app.skip);
   const s = await newSession(app.driver, BINARY);
   const shoot = shooter(s, t);
   try {
     // Auto trace by hand first: the map then knows every device.
-    await s.exec('document.getElementById("bScan").click()');
-    await until(s, 'const t = document.getElementById("toast").textContent; return t.startsWith("Scanned ") && t', 'the scan');
-    const traced = await until(s, 'const t = localStorage.getItem("zemvo"); return t && JSON.parse(t).nodes.length === 15 && t', 'the stored map');
+    const traced = await traceByHand(s);
     // The TV is taken off the map as if it had never been there (not
     // deleted, which watching would respect), and rounds of three seconds
     // are stored off; the page starts again from storage.
@@ -61,9 +56,9 @@ test('a round finds the device new to the map, notifies once, and stays quiet ab
     assert.equal(await s.exec(`return document.querySelector('#nodes .node[data-id="${tv.id}"]').classList.contains('fresh')`), true, 'marked new');
 
     // Three more rounds find only known devices.
-    let seen = await s.exec(ROUTER_SEEN);
+    let seen = await routerSeen(s);
     for (let i = 0; i < 3; i++) {
-      seen = await until(s, `const v = (() => { ${ROUTER_SEEN} })(); return v !== ${JSON.stringify(seen)} && v`, `round ${i + 2}`, 120000);
+      seen = await nextRound(s, seen, `round ${i + 2}`);
     }
     const got = notices();
     t.diagnostic(`the stand-in received: ${JSON.stringify(got)}`);
