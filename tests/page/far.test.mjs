@@ -77,4 +77,12 @@ test("far icons: every kind's icon and the badge's tick, cross and moon as image
   assert.match(rules.at(-2), /^#canvas\.far \.badge\.off::before\{/);
   assert.match(rules.at(-1), /^#canvas\.far \.badge\.asleep::before\{/);
   assert.equal(image(rules.at(-1)), iconSvg(ICONS.moon, '#fff', '#fff', 5));
+
+  // A drawing that has its bitmap is shown as the bitmap, the others as drawings.
+  const colours = { accent: '#2dd4bf', accent2: 'rgb(167, 139, 250)' };
+  const bitmaps = new Map([[iconSvg(ICONS.pc, colours.accent, colours.accent2), 'data:image/png;base64,UEM=']]);
+  const mixed = farIconRules(colours, bitmaps).trim().split('\n');
+  assert.equal(mixed.length, rules.length);
+  assert.equal(mixed.find((r) => r.includes('"pc"')), '#canvas.far .node[data-t="pc"] > .ico::before{background-image:url("data:image/png;base64,UEM=")}');
+  assert.deepEqual(mixed.filter((r) => !r.includes('"pc"')), rules.filter((r) => !r.includes('"pc"')));
 });
