@@ -5,10 +5,11 @@ import { S } from '../map/doc.js';
 import { esc } from '../base/esc.js';
 import { hooks } from '../base/hooks.js';
 import { svgi } from '../map/icons.js';
-import { openDialog, closeDialog, closeOnBackdrop, isOpen } from '../base/dialogs.js';
+import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
 import { COLUMNS, rowOf, sortRows, filterRows, countText } from './list-rows.js';
 import { listCsv, LIST_FILE } from './log-rows.js';
 import { saveText } from './save-text.js';
+import { underDeviceDialog } from './over-device.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -103,18 +104,5 @@ export function bindList() {
     if (o) hooks.openDev(o.dataset.id);
   });
   closeOnBackdrop('mList');
-  // The device dialog closing over the list: the list shows the edits.
-  new MutationObserver(() => {
-    if (isOpen('mList') && !isOpen('mDev')) fillList();
-  }).observe($('mDev'), { attributes: true, attributeFilter: ['hidden'] });
-  // Escape in the device dialog over the list closes that dialog only.
-  document.addEventListener(
-    'keydown',
-    (e) => {
-      if (e.key !== 'Escape' || !isOpen('mList') || !isOpen('mDev')) return;
-      e.stopPropagation();
-      hooks.closeDev();
-    },
-    true,
-  );
+  underDeviceDialog('mList', fillList);
 }

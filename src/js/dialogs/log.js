@@ -8,11 +8,12 @@ import { esc } from '../base/esc.js';
 import { sget, sset } from '../base/storage.js';
 import { hooks } from '../base/hooks.js';
 import { svgi } from '../map/icons.js';
-import { openDialog, closeDialog, closeOnBackdrop, isOpen } from '../base/dialogs.js';
+import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
 import { theHistory } from '../history/page.js';
 import { KINDS } from '../history/rules.js';
 import * as L from './log-rows.js';
 import { saveText } from './save-text.js';
+import { underDeviceDialog } from './over-device.js';
 
 const $ = (id) => document.getElementById(id);
 export const SEEN_KEY = '-log-seen';
@@ -162,18 +163,5 @@ export function bindLog() {
     if (o) hooks.openDev(o.dataset.id);
   });
   closeOnBackdrop('mLog');
-  // The device dialog closing over the log: names there may have changed.
-  new MutationObserver(() => {
-    if (isOpen('mLog') && !isOpen('mDev')) fillLog();
-  }).observe($('mDev'), { attributes: true, attributeFilter: ['hidden'] });
-  // Escape in the device dialog over the log closes that dialog only.
-  document.addEventListener(
-    'keydown',
-    (e) => {
-      if (e.key !== 'Escape' || !isOpen('mLog') || !isOpen('mDev')) return;
-      e.stopPropagation();
-      hooks.closeDev();
-    },
-    true,
-  );
+  underDeviceDialog('mLog', fillLog);
 }
