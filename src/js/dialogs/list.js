@@ -9,7 +9,7 @@ import { openDialog, closeDialog, closeOnBackdrop } from '../base/dialogs.js';
 import { COLUMNS, rowOf, sortRows, filterRows, countText } from './list-rows.js';
 import { listCsv, LIST_FILE } from './log-rows.js';
 import { saveText } from './save-text.js';
-import { underDeviceDialog } from './over-device.js';
+import { addUnderDeviceDialog, underDeviceDialog } from './over-device.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -82,13 +82,7 @@ export const LIST_ICON =
 
 export function bindList() {
   $('bList').innerHTML = LIST_ICON;
-  const bg = document.createElement('div');
-  bg.className = 'mbg';
-  bg.id = 'mList';
-  bg.hidden = true;
-  bg.innerHTML = listMarkup();
-  // Before the device dialog, which then opens on top of the list.
-  document.body.insertBefore(bg, $('mDev'));
+  const bg = addUnderDeviceDialog('mList', listMarkup());
   $('bList').addEventListener('click', openList);
   $('listClose').addEventListener('click', () => closeDialog('mList'));
   // What the list shows, in its order, and what a spreadsheet wants beside it.

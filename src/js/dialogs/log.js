@@ -13,7 +13,7 @@ import { theHistory } from '../history/page.js';
 import { KINDS } from '../history/rules.js';
 import * as L from './log-rows.js';
 import { saveText } from './save-text.js';
-import { underDeviceDialog } from './over-device.js';
+import { addUnderDeviceDialog, underDeviceDialog } from './over-device.js';
 
 const $ = (id) => document.getElementById(id);
 export const SEEN_KEY = '-log-seen';
@@ -144,13 +144,7 @@ export const LOG_ICON =
 export function bindLog() {
   const b = $('bLog');
   b.innerHTML = LOG_ICON + 'Changes';
-  const bg = document.createElement('div');
-  bg.className = 'mbg';
-  bg.id = 'mLog';
-  bg.hidden = true;
-  bg.innerHTML = logMarkup();
-  // Before the device dialog, which then opens on top of the log.
-  document.body.insertBefore(bg, $('mDev'));
+  const bg = addUnderDeviceDialog('mLog', logMarkup());
   b.addEventListener('click', openLog);
   $('logClose').addEventListener('click', () => closeDialog('mLog'));
   $('logFilter').addEventListener('input', fillLog);

@@ -5,6 +5,18 @@
 import { hooks } from '../base/hooks.js';
 import { isOpen } from '../base/dialogs.js';
 
+// Puts such a dialog's backdrop into the page, hidden, before the device
+// dialog, so that the device dialog opens on top of it.
+export function addUnderDeviceDialog(id, markup) {
+  const bg = document.createElement('div');
+  bg.className = 'mbg';
+  bg.id = id;
+  bg.hidden = true;
+  bg.innerHTML = markup;
+  document.body.insertBefore(bg, document.getElementById('mDev'));
+  return bg;
+}
+
 export function underDeviceDialog(id, refill) {
   new MutationObserver(() => {
     if (isOpen(id) && !isOpen('mDev')) refill();
